@@ -1,0 +1,22 @@
+// The road out of a failure: the setup program takes this program's place.
+#pragma once
+
+#include "control/host.h"
+#include "control/session.h"
+#include "io/disk.h"
+#include "io/failure.h"
+
+namespace qz {
+
+inline constexpr const char* kSetupProgramName = "QZSETUP.EXE";
+inline constexpr const char* kModuleName = "QUILLZAP";
+
+/// Starts the setup program after the key prompt; returns the exit status when
+/// the system refuses to start it. A failure on the way is raised.
+int handOver(Session& session, Disk& disk, Host& host);
+
+/// "File not found in ... at address 1A2B:0042", the files closed, the key
+/// prompt; returns exit status 0.
+int fatalReport(Session& session, int number, const std::string& location);
+
+}  // namespace qz

@@ -1,0 +1,21 @@
+// The real process around a run.
+#pragma once
+
+#include "control/host.h"
+#include "io/console.h"
+
+namespace qz {
+
+class PosixHost final : public Host {
+ public:
+  PosixHost(Console& console, int argc, char** argv);
+  const std::vector<std::string>& arguments() const override { return args_; }
+  void handBackTerminal() override;
+  int replaceProcess(const std::string& path, const std::vector<std::string>& argv) override;
+
+ private:
+  Console& console_;
+  std::vector<std::string> args_;
+};
+
+}  // namespace qz

@@ -1,0 +1,43 @@
+#include "control/program.h"
+
+#include "control/error_trap.h"
+#include "control/handover.h"
+#include "control/menu.h"
+#include "control/startup.h"
+#include "io/exits.h"
+#include "io/failure.h"
+#include "io/key_prompt.h"
+
+namespace qz {
+namespace {
+
+int trapped(Session& session, Disk& disk, Host& host, ErrorTrap& trap, const Failure& failure) {
+  if (!trap.beginHandling()) return fatalReport(session, failure.number(), failure.location());
+  try {
+    return handOver(session, disk, host);
+  } catch (const Failure& inside) {
+    return fatalReport(session, inside.number(), inside.location());
+  }
+}
+
+}  // namespace
+
+int runProgram(Session& session, Disk& disk, Host& host) {
+  ErrorTrap trap;
+  try {
+    try {
+      startUp(session, trap);
+      menuLoop(session);
+    } catch (const Failure& failure) {
+      return trapped(session, disk, host, trap, failure);
+    }
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  } catch (const BreakRequested&) {
+    session.slot.closeQuietly();
+    endOfRunKeyPrompt(session.screen, session.keys);
+    return 0;
+  }
+}
+
+}  // namespace qz

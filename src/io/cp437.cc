@@ -1,0 +1,62 @@
+#include "io/cp437.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace qz::cp437 {
+namespace {
+
+constexpr std::array<char32_t, 256> kGlyphs = {
+#include "io/cp437_table.inc"
+};
+
+// Sorted (code point, byte) pairs for the reverse look-up, built once.
+const std::array<std::pair<char32_t, std::uint8_t>, 256>& reverseTable() {
+  static const auto table = [] {
+    std::array<std::pair<char32_t, std::uint8_t>, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = {kGlyphs[b], static_cast<std::uint8_t>(b)};
+    std::sort(t.begin(), t.end());
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+char32_t toUnicode(std::uint8_t b) { return kGlyphs[b]; }
+
+std::optional<std::uint8_t> fromUnicode(char32_t c) {
+  if (c < 0x80) return static_cast<std::uint8_t>(c);
+  const auto& t = reverseTable();
+  auto it = std::lower_bound(t.begin(), t.end(), std::make_pair(c, std::uint8_t{0}));
+  if (it == t.end() || it->first != c) return std::nullopt;
+  return it->second;
+}
+
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+std::string glyphUtf8(std::uint8_t b) {
+  if (b == 0x00 || b == 0xFF) return " ";
+  return utf8(kGlyphs[b]);
+}
+
+}  // namespace qz::cp437

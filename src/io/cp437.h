@@ -1,0 +1,22 @@
+// Code page 437: the byte set the program stores, and the glyph each byte shows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qz::cp437 {
+
+/// The Unicode code point that byte b shows as on a PC text screen.
+char32_t toUnicode(std::uint8_t b);
+
+/// The byte whose glyph is code point c, if code page 437 has one.
+std::optional<std::uint8_t> fromUnicode(char32_t c);
+
+/// UTF-8 bytes of byte b's glyph; blanks for 0x00 and 0xFF.
+std::string glyphUtf8(std::uint8_t b);
+
+/// Encodes one code point as UTF-8.
+std::string utf8(char32_t c);
+
+}  // namespace qz::cp437

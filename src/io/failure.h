@@ -1,0 +1,50 @@
+// Run-time failures: a number with a fixed message, raised here and caught by the
+// program's one error trap.
+#pragma once
+
+#include <exception>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace qz {
+
+class Failure : public std::exception {
+ public:
+  Failure(int number, std::source_location where);
+
+  int number() const { return number_; }
+  /// Where the failing step stands, as two groups of four hex digits ("1A2B:0042").
+  const std::string& location() const { return location_; }
+  const char* what() const noexcept override;
+
+ private:
+  int number_;
+  std::string location_;
+};
+
+/// The fixed message for a failure number; empty when the number has none.
+std::string_view failureMessage(int number);
+
+/// Raises failure `number` at the caller's place.
+[[noreturn]] void raise(int number, std::source_location where = std::source_location::current());
+
+// The numbers the program raises.
+inline constexpr int kOutOfStringSpace = 14;
+inline constexpr int kBadFileNameOrNumber = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kBadFileMode = 54;
+inline constexpr int kFileAlreadyOpen = 55;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kTooManyFiles = 67;
+inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kDiskNotReady = 71;
+inline constexpr int kDiskMediaError = 72;
+inline constexpr int kPathFileAccessError = 75;
+inline constexpr int kPathNotFound = 76;
+
+}  // namespace qz

@@ -1,0 +1,65 @@
+// The program's single file slot: the configuration file is read through it,
+// then every command-file line is written through it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "io/disk.h"
+#include "io/item_reader.h"
+
+namespace qz {
+
+class FileSlot : private ByteSource {
+ public:
+  static constexpr size_t kBufferSize = 512;
+  enum class Mode { Closed, Reading, Writing };
+
+  explicit FileSlot(Disk& disk) : disk_(disk) {}
+  ~FileSlot() override { closeQuietly(); }
+  FileSlot(const FileSlot&) = delete;
+  FileSlot& operator=(const FileSlot&) = delete;
+
+  using Where = std::source_location;
+
+  void openForReading(std::string_view name, Where where = Where::current());
+  /// Creates the file, or empties it.
+  void openForWriting(std::string_view name, Where where = Where::current());
+  std::string readItem(Where where = Where::current());
+  /// The text's bytes unchanged, then CR LF.
+  void writeLine(std::string_view text, Where where = Where::current());
+  /// Writes out the buffer and closes; a full disk fails here too.
+  void closeAll(Where where = Where::current());
+  /// For the roads out: closes, keeping whatever can still be written.
+  void closeQuietly() noexcept;
+
+  Mode mode() const { return mode_; }
+  /// The file as opened, on the Linux file system.
+  const std::string& path() const { return path_; }
+
+ private:
+  // The item reader takes bytes straight from the buffer, refilled from the disk.
+  int peek() override;
+  void advance() override { ++taken_; }
+  std::string resolve(std::string_view name, const Where& where);
+  void append(std::string_view bytes, const Where& where);
+  void flush(const Where& where);
+
+  Disk& disk_;
+  Mode mode_ = Mode::Closed;
+  int fd_ = -1;
+  std::string path_;
+  std::array<char, kBufferSize> buffer_{};
+  size_t used_ = 0;   // writing: bytes waiting; reading: bytes in the buffer
+  size_t taken_ = 0;  // reading: bytes already handed out
+  std::optional<ItemReader> reader_;
+};
+
+/// The failure number an operating-system error stands for.
+enum class FileOp { OpenRead, OpenWrite, Read, Write, Close };
+int failureForErrno(int err, FileOp op);
+
+}  // namespace qz

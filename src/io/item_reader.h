@@ -1,0 +1,50 @@
+// Items of a data file: a line, or up to a comma, or a double-quoted text.
+#pragma once
+
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace qz {
+
+/// Where an item reader takes its bytes from.
+class ByteSource {
+ public:
+  static constexpr int kEnd = -1;
+  virtual ~ByteSource() = default;
+  /// The next byte without taking it, or kEnd.
+  virtual int peek() = 0;
+  virtual void advance() = 0;
+};
+
+/// Bytes held in memory.
+class StringSource final : public ByteSource {
+ public:
+  explicit StringSource(std::string_view data) : data_(data) {}
+  int peek() override { return at_ < data_.size() ? static_cast<unsigned char>(data_[at_]) : kEnd; }
+  void advance() override { ++at_; }
+
+ private:
+  std::string_view data_;
+  size_t at_ = 0;
+};
+
+class ItemReader {
+ public:
+  explicit ItemReader(ByteSource& source) : source_(source) {}
+
+  /// The next item; fails with 62 past the end of the data, 14 past the string limit.
+  std::string read(std::source_location where = std::source_location::current());
+
+ private:
+  int peek();
+  void advance() { source_.advance(); }
+  void append(std::string& item, int b, const std::source_location& where);
+  std::string readQuoted(const std::source_location& where);
+  std::string readPlain(const std::source_location& where);
+
+  ByteSource& source_;
+  bool ended_ = false;  // 0x1A or the physical end: no more data, ever
+};
+
+}  // namespace qz

@@ -1,0 +1,67 @@
+// Key texts: one byte for an ordinary key, 0x00 and the PC scan code for an
+// extended key. A key source also reports a break and a refused input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qz {
+
+// PC scan codes of the extended keys the program tells apart.
+inline constexpr std::uint8_t kF1 = 0x3B;  // F1..F10 are 0x3B..0x44
+inline constexpr std::uint8_t kF11 = 0x85;
+inline constexpr std::uint8_t kF12 = 0x86;
+inline constexpr std::uint8_t kHome = 0x47;
+inline constexpr std::uint8_t kUp = 0x48;
+inline constexpr std::uint8_t kPgUp = 0x49;
+inline constexpr std::uint8_t kLeft = 0x4B;
+inline constexpr std::uint8_t kRight = 0x4D;
+inline constexpr std::uint8_t kEnd = 0x4F;
+inline constexpr std::uint8_t kDown = 0x50;
+inline constexpr std::uint8_t kPgDn = 0x51;
+inline constexpr std::uint8_t kIns = 0x52;
+inline constexpr std::uint8_t kDel = 0x53;
+inline constexpr std::uint8_t kCtrlLeft = 0x73;
+inline constexpr std::uint8_t kCtrlRight = 0x74;
+inline constexpr std::uint8_t kCtrlEnd = 0x75;
+inline constexpr std::uint8_t kCtrlHome = 0x77;
+inline constexpr std::uint8_t kCtrlPgDn = 0x76;
+inline constexpr std::uint8_t kCtrlPgUp = 0x84;
+/// A terminal sequence that no table knows: a special key to refuse.
+inline constexpr std::uint8_t kUnknownKey = 0xFF;
+
+// Ordinary key bytes with a meaning of their own.
+inline constexpr std::uint8_t kCtrlC = 0x03;
+inline constexpr std::uint8_t kBackspace = 0x08;
+inline constexpr std::uint8_t kTab = 0x09;
+inline constexpr std::uint8_t kEnter = 0x0D;
+inline constexpr std::uint8_t kEsc = 0x1B;
+
+struct Key {
+  enum class Kind {
+    Text,     ///< a key text of one or two bytes
+    Break,    ///< Ctrl-Break (SIGINT)
+    Refused,  ///< typed input with no key text, such as a character outside code page 437
+  };
+  Kind kind = Kind::Text;
+  std::string text;
+
+  static Key ordinary(std::uint8_t b) { return {Kind::Text, std::string(1, static_cast<char>(b))}; }
+  static Key extended(std::uint8_t scan) { return {Kind::Text, std::string{'\0', static_cast<char>(scan)}}; }
+  static Key breakKey() { return {Kind::Break, {}}; }
+  static Key refused() { return {Kind::Refused, {}}; }
+
+  bool isExtended() const { return kind == Kind::Text && text.size() == 2 && text[0] == '\0'; }
+  bool isOrdinary() const { return kind == Kind::Text && text.size() == 1; }
+  std::uint8_t byte() const { return static_cast<std::uint8_t>(text.back()); }
+  bool operator==(const Key&) const = default;
+};
+
+/// The scan code of Alt with a letter or digit, or 0 when it has none.
+std::uint8_t altScanCode(char c);
+
+/// Readable name of a key for test messages ("F1", "'a'", "Break").
+std::string describe(const Key& key);
+
+}  // namespace qz

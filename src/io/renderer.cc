@@ -1,0 +1,187 @@
+#include "io/renderer.h"
+
+#include "io/cp437.h"
+
+namespace qz {
+namespace {
+
+// Stand-ins for a terminal without UTF-8: the line-drawing set's letter for a
+// box byte, or a plain ASCII look-alike.
+char boxLetter(std::uint8_t b) {
+  switch (b) {
+    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return 'l';
+    case 0xBF: case 0xBB: case 0xB8: case 0xB7: return 'k';
+    case 0xC0: case 0xC8: case 0xD4: case 0xD3: return 'm';
+    case 0xD9: case 0xBC: case 0xBE: case 0xBD: return 'j';
+    case 0xC4: case 0xCD: return 'q';
+    case 0xB3: case 0xBA: return 'x';
+    case 0xC3: case 0xC7: case 0xC6: case 0xCC: return 't';
+    case 0xB4: case 0xB6: case 0xB5: case 0xB9: return 'u';
+    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return 'w';
+    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return 'v';
+    case 0xC5: case 0xCE: case 0xD7: case 0xD8: return 'n';
+    case 0xB0: case 0xB1: case 0xB2: return 'a';
+    case 0xDB: return '0';
+    case 0xF8: return 'f';
+    case 0xF1: return 'g';
+    case 0xF3: return 'y';
+    case 0xF2: return 'z';
+    case 0xE3: return '{';
+    case 0xFA: case 0xF9: case 0x07: return '~';
+    default: return 0;
+  }
+}
+
+char asciiStandIn(std::uint8_t b) {
+  static constexpr const char* kHigh =  // 0x80..0xFF
+      "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--24!<>"
+      "###||||++||+++++++-++||++--|-+---++++++++#####"
+      "aBGpSsmtPTOd8pe^=+><||/=o..v^2# ";
+  if (b == 0x10) return '>';
+  if (b == 0x11) return '<';
+  if (b == 0x1E) return '^';
+  if (b == 0x1F) return 'v';
+  if (b < 0x20 || b == 0x7F) return b == 0 ? ' ' : '*';
+  if (b < 0x80) return static_cast<char>(b);
+  return kHigh[b - 0x80];
+}
+
+}  // namespace
+
+TermCaps xtermCaps(bool utf8) {
+  TermCaps caps;
+  caps.clear = "\x1B[H\x1B[2J";
+  caps.moveTo = [](int row, int col) { return "\x1B[" + std::to_string(row) + ";" + std::to_string(col) + "H"; };
+  caps.hideCursor = "\x1B[?25l";
+  caps.showCursor = "\x1B[?12l\x1B[?25h";
+  caps.shape = [](CursorShape s) { return s == CursorShape::Underline ? "\x1B[3 q" : "\x1B[1 q"; };
+  caps.resetShape = "\x1B[0 q";
+  caps.utf8 = utf8;
+  caps.acsOn = "\x1B(0";
+  caps.acsOff = "\x1B(B";
+  for (char c : std::string("lkmjqxtuwvnaf0gyz{~")) caps.acs[c] = c;
+  return caps;
+}
+
+Renderer::Renderer(TermCaps caps) : caps_(std::move(caps)) {}
+
+std::string Renderer::glyph(std::uint8_t b) {
+  if (caps_.utf8) return cp437::glyphUtf8(b);
+  if (char letter = boxLetter(b); letter != 0 && caps_.acs.count(letter) != 0) {
+    std::string out;
+    setAcs(true, out);
+    return out + caps_.acs[letter];
+  }
+  std::string out;
+  setAcs(false, out);
+  char c = boxLetter(b) != 0 ? (b == 0xC4 || b == 0xCD ? '-' : (b == 0xB3 || b == 0xBA ? '|' : '+')) : asciiStandIn(b);
+  return out + c;
+}
+
+void Renderer::setAcs(bool on, std::string& out) {
+  if (on == acsMode_) return;
+  out += on ? caps_.acsOn : caps_.acsOff;
+  acsMode_ = on;
+}
+
+void Renderer::moveTo(int row, int col, std::string& out) {
+  if (cursorKnown_ && curRow_ == row && curCol_ == col) return;
+  out += caps_.moveTo(row, col);
+  cursorKnown_ = true;
+  curRow_ = row;
+  curCol_ = col;
+}
+
+std::string Renderer::notice(int termCols) {
+  std::string out;
+  if (noticeUp_) return out;
+  out += caps_.clear;
+  std::string text = kSmallWindowNotice;
+  if (termCols > 0 && static_cast<int>(text.size()) > termCols) text.resize(static_cast<size_t>(termCols));
+  out += text;
+  noticeUp_ = true;
+  known_ = false;
+  cursorKnown_ = false;
+  return out;
+}
+
+std::string Renderer::frame(Screen& screen, int termRows, int termCols) {
+  if (termRows < Screen::kRows || termCols < Screen::kCols) return notice(termCols);
+  std::string out;
+  if (!known_) {
+    out += caps_.clear;
+    shown_.fill(' ');
+    known_ = true;
+    noticeUp_ = false;
+    cursorKnown_ = true;
+    curRow_ = curCol_ = 1;
+  }
+  if (cursorVisible_ && !screen.cursor().visible) {
+    out += caps_.hideCursor;
+    cursorVisible_ = false;
+  }
+  drawCells(screen, out);
+  setAcs(false, out);
+  placeCursor(screen, out);
+  if (screen.takeBeeps() > 0) out += caps_.bell;
+  return out;
+}
+
+void Renderer::drawCells(const Screen& screen, std::string& out) {
+  constexpr int kShortGap = 4;  // rewriting a few unchanged cells beats a cursor move
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    const auto* model = reinterpret_cast<const std::uint8_t*>(screen.row(r).data());
+    auto* shown = shown_.data() + (r - 1) * Screen::kCols;
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      if (model[c - 1] == shown[c - 1]) continue;
+      bool sameRowAhead = cursorKnown_ && curRow_ == r && curCol_ < c && c - curCol_ <= kShortGap;
+      if (sameRowAhead) {
+        for (int g = curCol_; g < c; ++g) out += glyph(shown[g - 1]);
+        curCol_ = c;
+      }
+      moveTo(r, c, out);
+      out += glyph(model[c - 1]);
+      shown[c - 1] = model[c - 1];
+      // After column 80 terminals differ on where the cursor stands.
+      if (++curCol_ > Screen::kCols) cursorKnown_ = false;
+    }
+  }
+}
+
+void Renderer::placeCursor(const Screen& screen, std::string& out) {
+  const Cursor& cur = screen.cursor();
+  if (!cur.visible) return;
+  moveTo(cur.row, cur.col > Screen::kCols ? Screen::kCols : cur.col, out);
+  if (caps_.shape && (!shapeSet_ || shape_ != cur.shape)) {
+    out += caps_.shape(cur.shape);
+    shapeSet_ = true;
+    shape_ = cur.shape;
+  }
+  if (!cursorVisible_) {
+    out += caps_.showCursor;
+    cursorVisible_ = true;
+  }
+}
+
+std::string Renderer::leave(Screen& screen, int termRows, int termCols) {
+  std::string out = frame(screen, termRows, termCols);
+  if (shapeSet_) out += caps_.resetShape;
+  out += caps_.showCursor;
+  cursorVisible_ = true;
+  shapeSet_ = false;
+  if (noticeUp_) return out + "\r\n";
+  int last = 0;
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    if (screen.row(r).find_first_not_of(std::string_view(" \0\xFF", 3)) != std::string_view::npos) last = r;
+  }
+  if (last < termRows) {
+    moveTo(last + 1, 1, out);
+  } else {
+    moveTo(termRows, 1, out);
+    out += "\r\n";
+    cursorKnown_ = false;
+  }
+  return out;
+}
+
+}  // namespace qz

@@ -1,0 +1,219 @@
+// The one file that talks to the terminal driver and its description.
+//
+// Relies on: termios raw mode on standard input (no echo, no canonical lines,
+// no signals from keys, so Ctrl-C arrives as 0x03); poll(2) on standard input
+// and the signal wake-up pipe; TIOCGWINSZ for the size; and from terminfo:
+// clear, cup, civis, cnorm, bel, Ss/Se (cursor shape, where described),
+// smacs/rmacs/acsc (line drawing outside UTF-8) and the key strings kcuu1,
+// kcud1, kcub1, kcuf1, khome, kend, kich1, kdch1, kpp, knp, kf1..kf12, kLFT5,
+// kRIT5, kEND5, kHOM5. What a description lacks falls back to xterm's forms.
+#include "io/terminal_posix.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "io/signals.h"
+
+// The terminfo header defines short macro names; keep it below everything else.
+#include <term.h>
+#undef bell
+#undef lines
+#undef columns
+
+namespace qz {
+namespace {
+
+struct termios savedModes;
+bool modesSaved = false;
+char emergencyBytes[64];
+size_t emergencyLength = 0;
+
+void emergencyRestore() {
+  if (emergencyLength > 0) [[maybe_unused]] auto n = ::write(STDOUT_FILENO, emergencyBytes, emergencyLength);
+  if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+}
+
+std::string withoutPadding(const char* cap) {
+  std::string s(cap);
+  for (size_t at; (at = s.find("$<")) != std::string::npos;) {
+    size_t end = s.find('>', at);
+    s.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+  }
+  return s;
+}
+
+// A string capability, or "" when the description has none.
+std::string capability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return withoutPadding(value);
+}
+
+class PosixTerminal final : public Terminal {
+ public:
+  PosixTerminal() {
+    inTty_ = isatty(STDIN_FILENO) == 1;
+    outTty_ = isatty(STDOUT_FILENO) == 1;
+    std::setlocale(LC_CTYPE, "");
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    int err = 0;
+    if (inTty_ || outTty_) {
+      described_ = setupterm(nullptr, outTty_ ? STDOUT_FILENO : STDIN_FILENO, &err) == 0;
+    }
+    if (inTty_ && tcgetattr(STDIN_FILENO, &savedModes) == 0) {
+      modesSaved = true;
+      struct termios raw = savedModes;
+      raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+      raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    }
+    TermCaps c = caps();
+    std::string bytes = (outTty_ ? c.resetShape + c.showCursor : std::string()) + "";
+    emergencyLength = std::min(bytes.size(), sizeof emergencyBytes);
+    std::memcpy(emergencyBytes, bytes.data(), emergencyLength);
+    signals::onFatal(emergencyRestore);
+    updateSize();
+  }
+
+  ~PosixTerminal() override { restore(); }
+
+  bool inputIsTerminal() const override { return inTty_; }
+  bool outputIsTerminal() const override { return outTty_; }
+  bool utf8() const override { return utf8_; }
+
+  ReadResult read(int timeoutMs) override {
+    ReadResult result;
+    if (ended_) {
+      result.ended = true;
+      return result;
+    }
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
+    int ready = ::poll(fds, signals::wakeFd() >= 0 ? 2 : 1, timeoutMs);
+    if (ready <= 0) return result;
+    if (fds[1].revents != 0) signals::drainWake();
+    if (fds[0].revents == 0) return result;
+    char buf[4096];
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n > 0) {
+      result.bytes.assign(buf, static_cast<size_t>(n));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      ended_ = result.ended = true;
+    }
+    return result;
+  }
+
+  void write(std::string_view bytes) override { writeAll(STDOUT_FILENO, bytes); }
+  void writeOutput(std::string_view bytes) override { writeAll(STDOUT_FILENO, bytes); }
+
+  bool checkResize() override {
+    if (!signals::takeResize()) return false;
+    updateSize();
+    return true;
+  }
+  int rows() override { return rows_; }
+  int cols() override { return cols_; }
+
+  TermCaps caps() override {
+    TermCaps c = xtermCaps(utf8_);
+    if (!described_) return c;
+    std::string cup = capability("cup");
+    if (!cup.empty()) {
+      c.moveTo = [cup](int r, int col) { return withoutPadding(tiparm(cup.c_str(), r - 1, col - 1)); };
+    }
+    replaceIfSet(c.clear, "clear");
+    replaceIfSet(c.hideCursor, "civis");
+    replaceIfSet(c.showCursor, "cnorm");
+    replaceIfSet(c.bell, "bel");
+    std::string ss = capability("Ss");
+    if (ss.empty()) {
+      c.shape = nullptr;
+      c.resetShape.clear();
+    } else {
+      c.shape = [ss](CursorShape s) { return withoutPadding(tiparm(ss.c_str(), s == CursorShape::Underline ? 3 : 1)); };
+      std::string se = capability("Se");
+      c.resetShape = se.empty() ? withoutPadding(tiparm(ss.c_str(), 0)) : se;
+    }
+    std::string acsc = capability("acsc");
+    c.acs.clear();
+    for (size_t i = 0; i + 1 < acsc.size(); i += 2) c.acs[acsc[i]] = acsc[i + 1];
+    c.acsOn = capability("smacs");
+    c.acsOff = capability("rmacs");
+    if (c.acsOn.empty()) c.acs.clear();
+    return c;
+  }
+
+  void describeKeys(KeyDecoder& decoder) override {
+    if (!described_) return;
+    static constexpr struct {
+      const char* name;
+      std::uint8_t scan;
+    } kKeys[] = {{"kcuu1", kUp},     {"kcud1", kDown},      {"kcub1", kLeft},     {"kcuf1", kRight},
+                 {"khome", kHome},   {"kend", kEnd},        {"kich1", kIns},      {"kdch1", kDel},
+                 {"kpp", kPgUp},     {"knp", kPgDn},        {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight},
+                 {"kEND5", kCtrlEnd}, {"kHOM5", kCtrlHome}, {"kf11", kF11},       {"kf12", kF12}};
+    for (const auto& k : kKeys) decoder.addSequence(capability(k.name), k.scan);
+    for (int f = 1; f <= 10; ++f) {
+      decoder.addSequence(capability(("kf" + std::to_string(f)).c_str()), static_cast<std::uint8_t>(kF1 + f - 1));
+    }
+  }
+
+  void sleepMs(int ms) override {
+    struct timespec ts {ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR && signals::termination() == 0) {
+    }
+  }
+
+  void restore() override {
+    if (modesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
+  }
+
+ private:
+  static void replaceIfSet(std::string& field, const char* name) {
+    std::string value = capability(name);
+    if (!value.empty()) field = value;
+  }
+
+  static void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+      ssize_t n = ::write(fd, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;  // the terminal is gone; nothing more can be shown
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+
+  void updateSize() {
+    struct winsize ws {};
+    int fd = outTty_ ? STDOUT_FILENO : STDIN_FILENO;
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+      rows_ = ws.ws_row;
+      cols_ = ws.ws_col;
+    }
+  }
+
+  bool inTty_ = false;
+  bool outTty_ = false;
+  bool utf8_ = false;
+  bool described_ = false;
+  bool ended_ = false;
+  int rows_ = 25;
+  int cols_ = 80;
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> openPosixTerminal() { return std::make_unique<PosixTerminal>(); }
+
+}  // namespace qz
