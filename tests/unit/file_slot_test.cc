@@ -1,0 +1,173 @@
+#include "io/file_slot.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "io/failure.h"
+#include "test_support.h"
+
+namespace qz {
+namespace {
+
+int failureOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Failure& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+using test::FillingDisk;
+using FileSlotTest = test::ScratchDir;
+
+TEST_F(FileSlotTest, WritesLinesWithCrLfUnchanged) {
+  FileSlot slot(posixDisk());
+  slot.openForWriting("out.txt");
+  slot.writeLine("a\x1A\r\nb");
+  slot.writeLine("");
+  slot.closeAll();
+  EXPECT_EQ(readFile("OUT.TXT"), "a\x1A\r\nb\r\n\r\n");
+}
+
+TEST_F(FileSlotTest, LongLinesGoThroughTheBufferWhole) {
+  FileSlot slot(posixDisk());
+  slot.openForWriting("wide");
+  std::string wide(5000, 'w');
+  slot.writeLine(wide);
+  slot.closeAll();
+  EXPECT_EQ(readFile("WIDE"), wide + "\r\n");
+}
+
+TEST_F(FileSlotTest, NewFilesAreForTheOwnerOnlyAndOldOnesKeepTheirMode) {
+  FileSlot slot(posixDisk());
+  slot.openForWriting("new.cmd");
+  slot.closeAll();
+  struct stat st {};
+  ASSERT_EQ(stat("NEW.CMD", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_size, 0) << "opened and closed without a line: empty";
+  writeFile("OLD.CMD", "old contents");
+  chmod("OLD.CMD", 0644);
+  slot.openForWriting("old.cmd");
+  slot.writeLine("new");
+  slot.closeAll();
+  ASSERT_EQ(stat("OLD.CMD", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(readFile("OLD.CMD"), "new\r\n");
+}
+
+TEST_F(FileSlotTest, FullDiskKeepsAnExactPrefixClosesThenFails) {
+  FillingDisk disk(600);
+  FileSlot slot(disk);
+  slot.openForWriting("full.cmd");
+  std::string expected;
+  int failure = failureOf([&] {
+    for (int i = 0; i < 100; ++i) {
+      std::string line = "line " + std::to_string(i);
+      expected += line + "\r\n";
+      slot.writeLine(line);
+    }
+    slot.closeAll();
+  });
+  EXPECT_EQ(failure, kDiskFull);
+  EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed);
+  std::string got = readFile("FULL.CMD");
+  EXPECT_EQ(got.size(), 600u);
+  EXPECT_EQ(got, expected.substr(0, 600));
+}
+
+TEST_F(FileSlotTest, FullDiskAtCloseStillFails) {
+  FillingDisk disk(5);
+  FileSlot slot(disk);
+  slot.openForWriting("x");
+  slot.writeLine("0123456789");
+  EXPECT_EQ(failureOf([&] { slot.closeAll(); }), kDiskFull);
+  EXPECT_EQ(readFile("X"), "01234");
+}
+
+TEST_F(FileSlotTest, FileSizeLimitIsDiskFull) {
+  FillingDisk disk(0, EFBIG);
+  FileSlot slot(disk);
+  slot.openForWriting("x");
+  slot.writeLine("abc");
+  EXPECT_EQ(failureOf([&] { slot.closeAll(); }), kDiskFull);
+}
+
+TEST_F(FileSlotTest, ReadsItemsAcrossBufferRefills) {
+  std::string data;
+  for (int i = 0; i < 300; ++i) data += "item" + std::to_string(i) + "\r\n";
+  writeFile("DATA", data);
+  FileSlot slot(posixDisk());
+  slot.openForReading("data");
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(slot.readItem(), "item" + std::to_string(i));
+  EXPECT_EQ(failureOf([&] { slot.readItem(); }), kInputPastEnd);
+  slot.closeAll();
+}
+
+TEST_F(FileSlotTest, WrongUseOfTheSlot) {
+  FileSlot slot(posixDisk());
+  EXPECT_EQ(failureOf([&] { slot.writeLine("x"); }), kBadFileNameOrNumber);
+  EXPECT_EQ(failureOf([&] { slot.readItem(); }), kBadFileNameOrNumber);
+  slot.openForWriting("w");
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("v"); }), kFileAlreadyOpen);
+  EXPECT_EQ(failureOf([&] { slot.readItem(); }), kInputPastEnd);
+  slot.closeAll();
+  slot.openForReading("w");
+  EXPECT_EQ(failureOf([&] { slot.writeLine("x"); }), kBadFileMode);
+  slot.closeAll();
+  slot.closeAll();  // closing twice does nothing
+}
+
+TEST_F(FileSlotTest, OpenFailures) {
+  std::filesystem::create_directory("dir.d");
+  writeFile("RO", "x");
+  chmod("RO", 0400);
+  FileSlot slot(posixDisk());
+  EXPECT_EQ(failureOf([&] { slot.openForReading("missing"); }), kFileNotFound);
+  EXPECT_EQ(failureOf([&] { slot.openForReading("nodir/x"); }), kPathNotFound);
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("nodir/x.cmd"); }), kPathNotFound);
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("dir.d"); }), kPathFileAccessError);
+  EXPECT_EQ(failureOf([&] { slot.openForReading("dir.d"); }), kPathFileAccessError);
+  if (geteuid() != 0) {
+    EXPECT_EQ(failureOf([&] { slot.openForWriting("ro"); }), kPathFileAccessError);
+  }
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("abcdefghi.cmd"); }), kBadFileName);
+  EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed);
+}
+
+TEST_F(FileSlotTest, ASecondWriterOfTheSameFileIsRefused) {
+  FileSlot first(posixDisk());
+  FileSlot second(posixDisk());
+  first.openForWriting("busy.cmd");
+  first.writeLine("mine");
+  EXPECT_EQ(failureOf([&] { second.openForWriting("busy.cmd"); }), kPermissionDenied);
+  first.closeAll();
+  EXPECT_EQ(readFile("BUSY.CMD"), "mine\r\n");
+}
+
+TEST(FileSlotErrors, OperatingSystemErrorsToNumbers) {
+  struct Case {
+    int err;
+    FileOp op;
+    int number;
+  } cases[] = {
+      {ENOENT, FileOp::OpenRead, kFileNotFound},   {ENOENT, FileOp::OpenWrite, kPathNotFound},
+      {ENOTDIR, FileOp::OpenRead, kPathNotFound},  {EACCES, FileOp::OpenWrite, kPathFileAccessError},
+      {EPERM, FileOp::OpenRead, kPathFileAccessError}, {EISDIR, FileOp::OpenWrite, kPathFileAccessError},
+      {EROFS, FileOp::OpenWrite, kPermissionDenied}, {ETXTBSY, FileOp::OpenWrite, kPermissionDenied},
+      {EBUSY, FileOp::OpenRead, kPermissionDenied}, {EWOULDBLOCK, FileOp::OpenWrite, kPermissionDenied},
+      {EMFILE, FileOp::OpenRead, kTooManyFiles},   {ENFILE, FileOp::OpenWrite, kTooManyFiles},
+      {ENAMETOOLONG, FileOp::OpenRead, kBadFileName}, {EIO, FileOp::Write, kDeviceIoError},
+      {ENOSPC, FileOp::Write, kDiskFull},          {EFBIG, FileOp::Write, kDiskFull},
+      {ENOSPC, FileOp::OpenWrite, kTooManyFiles},  {EINVAL, FileOp::OpenRead, kFileNotFound},
+      {EINVAL, FileOp::Write, kDeviceIoError},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failureForErrno(c.err, c.op), c.number) << c.err;
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,53 @@
+#include "script/line_shapes.h"
+
+#include <gtest/gtest.h>
+
+#include "io/failure.h"
+
+namespace qz::script {
+namespace {
+
+TEST(LineShapes, Shapes) {
+  EXPECT_EQ(waitLine({"User ID:"}), "WAITFOR \"User ID:\"");
+  EXPECT_EQ(guardedSend({"abc", kSendEnd}), "  TRANSMIT \"abc!\"");
+  EXPECT_EQ(plainSend({kGo, "X", kSendEnd}), "TRANSMIT \"GO X!\"");
+  EXPECT_EQ(comment(""), "; ");
+  EXPECT_EQ(quoted({""}), "\"\"");
+  EXPECT_EQ(guardedSend({" a\"b ", kSendEnd}), "  TRANSMIT \" a\"b !\"") << "fields go in as held";
+}
+
+TEST(LineShapes, LiteralsKeepTheirBlanks) {
+  EXPECT_EQ(kWaitFor.size(), 8u);
+  EXPECT_EQ(kGuardedTransmit.size(), 11u);
+  EXPECT_EQ(kGuardedChdir.size(), 8u);
+  EXPECT_EQ(kProtocolB.size(), 9u);
+  EXPECT_EQ(kGeneratedBy.size(), 45u);
+  EXPECT_EQ(kDialingMessage.size(), 26u);
+  EXPECT_EQ(kGetFile.size(), 13u);
+}
+
+TEST(LineShapes, ALinePastTheStringLimitIsOutOfStringSpace) {
+  std::string big(32767 - 13, 'x');
+  EXPECT_EQ(guardedSend({big}).size(), 32767u);
+  try {
+    guardedSend({big, "!"});
+    FAIL() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), kOutOfStringSpace);
+  }
+}
+
+TEST(Failure, EveryNumberHasItsMessageAndPlacesDiffer) {
+  EXPECT_EQ(failureMessage(53), "File not found");
+  EXPECT_EQ(failureMessage(75), "Path/File access error");
+  EXPECT_EQ(failureMessage(99), "");
+  Failure a(53, std::source_location::current());
+  Failure b(53, std::source_location::current());
+  EXPECT_NE(a.location(), b.location());
+  EXPECT_EQ(a.location().size(), 9u);
+  EXPECT_EQ(a.location()[4], ':');
+  EXPECT_EQ(a.location().find_first_not_of("0123456789ABCDEF:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qz::script

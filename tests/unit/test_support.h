@@ -1,0 +1,186 @@
+// Fakes and fixtures shared by the unit tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/host.h"
+#include "io/disk.h"
+#include "io/clock.h"
+#include "io/exits.h"
+#include "io/key_source.h"
+#include "io/screen.h"
+
+namespace qz::test {
+
+/// Keys from a list; running out ends the input as a pipe would.
+class ScriptedKeys final : public KeySource {
+ public:
+  ScriptedKeys() = default;
+  explicit ScriptedKeys(std::vector<Key> keys) : keys_(keys.begin(), keys.end()) {}
+  ScriptedKeys& type(std::string_view text) {
+    for (char c : text) keys_.push_back(Key::ordinary(static_cast<std::uint8_t>(c)));
+    return *this;
+  }
+  ScriptedKeys& press(Key k) {
+    keys_.push_back(std::move(k));
+    return *this;
+  }
+  Key poll() override { return keys_.empty() ? Key{} : next(); }
+  Key wait() override {
+    if (keys_.empty()) throw InputEnded{};
+    return next();
+  }
+  /// A key typed once the keyboard has been emptied one more time (the answer
+  /// to a key prompt); each call waits for one emptying more than the last.
+  ScriptedKeys& later(Key k) {
+    later_.push_back(std::move(k));
+    return *this;
+  }
+  void discardPending() override {
+    discarded_ += keys_.size();
+    keys_.clear();
+    if (!later_.empty()) {
+      keys_.push_back(later_.front());
+      later_.pop_front();
+    }
+  }
+  void pause(int) override {}
+  bool interactive() const override { return interactive_; }
+
+  void setInteractive(bool on) { interactive_ = on; }
+  size_t remaining() const { return keys_.size(); }
+  size_t discarded() const { return discarded_; }
+
+ private:
+  Key next() {
+    Key k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  std::deque<Key> keys_;
+  std::deque<Key> later_;
+  bool interactive_ = false;
+  size_t discarded_ = 0;
+};
+
+// The real disk, until a set number of bytes has been written: then it is full.
+class FillingDisk final : public Disk {
+ public:
+  explicit FillingDisk(size_t room, int err = ENOSPC) : room_(room), err_(err) {}
+  int openRead(const std::string& p) override { return posixDisk().openRead(p); }
+  int openWrite(const std::string& p) override { return posixDisk().openWrite(p); }
+  ssize_t read(int fd, char* b, size_t n) override { return posixDisk().read(fd, b, n); }
+  ssize_t write(int fd, const char* b, size_t n) override {
+    ++writes_;
+    if (room_ == 0) return -err_;
+    size_t take = std::min(n, room_);
+    room_ -= take;
+    return posixDisk().write(fd, b, take);
+  }
+  int close(int fd) override { return posixDisk().close(fd); }
+  std::string currentDirectory() override { return posixDisk().currentDirectory(); }
+  int list(const std::string& d, std::vector<std::string>& n) override { return posixDisk().list(d, n); }
+  bool exists(const std::string& p) override { return posixDisk().exists(p); }
+  int writes_ = 0;
+
+ private:
+  size_t room_;
+  int err_;
+};
+
+inline Key enter() { return Key::ordinary(kEnter); }
+inline Key ext(std::uint8_t scan) { return Key::extended(scan); }
+
+class FixedClock final : public Clock {
+ public:
+  explicit FixedClock(ClockReading r) : reading_(r) {}
+  ClockReading now() override {
+    ++reads_;
+    return reading_;
+  }
+  int reads() const { return reads_; }
+
+ private:
+  ClockReading reading_;
+  int reads_ = 0;
+};
+
+class FakeHost final : public Host {
+ public:
+  explicit FakeHost(std::vector<std::string> args = {}, int refusal = 0) : args_(std::move(args)), refusal_(refusal) {}
+  const std::vector<std::string>& arguments() const override { return args_; }
+  void handBackTerminal() override { ++handedBack_; }
+  int replaceProcess(const std::string& path, const std::vector<std::string>& argv) override {
+    replacedWith_ = path;
+    argv_ = argv;
+    return refusal_;
+  }
+  std::vector<std::string> args_;
+  int refusal_;
+  int handedBack_ = 0;
+  std::string replacedWith_;
+  std::vector<std::string> argv_;
+};
+
+/// A scratch directory that is the working directory while the test runs.
+class ScratchDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qz-unit-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string readFile(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  bool exists(const std::string& name) { return std::filesystem::exists(dir_ / name); }
+
+  std::filesystem::path dir_;
+  std::filesystem::path old_;
+};
+
+/// A row of the screen with trailing blanks removed, for readable comparisons.
+inline std::string rowText(const Screen& s, int row) {
+  std::string r(s.row(row));
+  r.erase(r.find_last_not_of(' ') + 1);
+  return r;
+}
+
+/// Every row, one string each, trailing blanks removed.
+inline std::vector<std::string> screenRows(const Screen& s) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= Screen::kRows; ++r) rows.push_back(rowText(s, r));
+  return rows;
+}
+
+inline std::string goldenFile(const std::string& name) {
+  std::ifstream in(std::string(QZ_GOLDEN_DIR) + "/" + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace qz::test
