@@ -1,0 +1,130 @@
+# Shared by the end-to-end tests: the program in a real 80x25 terminal (tmux),
+# in a scratch directory of its own.
+set -euo pipefail
+
+QZ=${1:?usage: test_x.sh path/to/quillzap}
+QZ=$(readlink -f "$QZ")
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WORK=$(mktemp -d /tmp/qz-e2e-XXXXXX)
+SOCK="qz-e2e-$$"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+FAILS=0
+
+tmx() { tmux -L "$SOCK" "$@"; }
+cleanup() {
+  tmx kill-server 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  FAILS=$((FAILS + 1))
+}
+finish() {
+  if [ "$FAILS" -ne 0 ]; then
+    echo "$FAILS check(s) failed; last screen:" >&2
+    screen >&2 || true
+    exit 1
+  fi
+  echo "all checks passed"
+}
+
+sample_config() {
+  printf '"76543,210"\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELIX\r\n' > "$WORK/QUILLZAP.CFG"
+}
+
+# A stand-in setup program: records its arguments and one variable, then exits 42.
+standin_setup() {
+  cat > "$WORK/QZSETUP.EXE" <<'SH'
+#!/bin/sh
+printf '%s\n' "$0" "$@" > setup.args
+printf '%s\n' "$QZ_MARK" > setup.env
+exit 42
+SH
+  chmod +x "$WORK/QZSETUP.EXE"
+}
+
+# Starts the program in the terminal; its status lands in exit.txt, the terminal
+# modes before and after in stty.before and stty.after. Extra words go to the program.
+# PRE may hold shell commands to run first (a ulimit, say).
+start() {
+  local args="" a
+  for a in "$@"; do args+=" $(printf '%q' "$a")"; done
+  cat > "$WORK/run.sh" <<SH
+cd $(printf '%q' "$WORK")
+stty -g > stty.before
+${PRE:-}
+$(printf '%q' "$QZ")$args
+echo \$? > exit.txt
+stty -g > stty.after
+exec sleep 600
+SH
+  tmx -f /dev/null new-session -d -x 80 -y 25 -e QZ_MARK=marked -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "bash $WORK/run.sh"
+  tmx set-option -g status off
+  wait_for "Enter Download Directory for this file:"
+}
+
+screen() { tmx capture-pane -p -t 0; }
+row() { screen | sed -n "${1}p"; }
+cursor() { tmx display -p -t 0 '#{cursor_y} #{cursor_x}'; }  # 0-based row, column
+cursor_shown() { tmx display -p -t 0 '#{cursor_flag}'; }
+send() { tmx send-keys -t 0 "$@"; }
+type_text() { tmx send-keys -t 0 -l "$1"; }
+
+# Waits until the screen shows the text (a fixed string), up to 5 seconds.
+wait_for() {
+  local i
+  for i in $(seq 1 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "screen never showed: $1"
+  return 1
+}
+
+wait_exit() {
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$WORK/exit.txt" ] && { cat "$WORK/exit.txt"; return 0; }
+    sleep 0.05
+  done
+  echo "none"
+}
+
+expect_eq() {  # what, got, wanted
+  [ "$2" == "$3" ] || fail "$1: got [$2], wanted [$3]"
+}
+
+# The whole screen against an expected text of 25 rows (trailing blanks dropped).
+expect_screen() {
+  screen | sed 's/ *$//' > "$WORK/.got"
+  { printf '%s\n' "$@"; for _ in $(seq $# 24); do echo; done; } | sed 's/ *$//' > "$WORK/.wanted"
+  if ! cmp -s "$WORK/.got" "$WORK/.wanted"; then
+    fail "screen differs (< wanted, > got)"
+    diff "$WORK/.wanted" "$WORK/.got" >&2 || true
+  fi
+}
+
+expect_sane_terminal() {
+  [ -s "$WORK/stty.after" ] || { fail "no terminal modes recorded after exit"; return; }
+  cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal modes differ after exit"
+}
+
+MENU=(
+  "                    Tamsel Systems Development Corporation"
+  "                   Telvane Download Command Script Generator"
+  "                                 Version 1.00"
+  ""
+  "                                 ┌─────────┐"
+  "                         ╔═══════╡ M E N U ╞═══════╗"
+  "                         ║       └─────────┘       ║"
+  "                         ║  1. Enter Filename      ║"
+  "                         ║  2. Choose Forum        ║"
+  "                         ║  3. Choose DL           ║"
+  "                         ║  4. Choose Filename     ║"
+  "                         ╟─────────────────────────╢"
+  "                         ║  5. Finished            ║"
+  "                         ╚═════════════════════════╝"
+  "                         Enter your choice ════►"
+)

@@ -1,0 +1,35 @@
+# Ctrl-C and Ctrl-Break (SIGINT) at a prompt end the program through the key prompt.
+source "$(dirname "$0")/lib.sh"
+sample_config
+start
+type_text 'half'
+send C-c
+wait_for "Hit any key to return to system"
+expect_eq "break row" "$(row 1)" "Enter Download Directory for this file: half*Break*"
+expect_eq "key prompt row" "$(row 2)" "Hit any key to return to system"
+sleep 0.4
+type_text k
+expect_eq "exit status after Ctrl-C" "$(wait_exit)" "0"
+expect_sane_terminal
+[ -f "$WORK/QZ.XXX" ] && fail "no configuration was read, so no QZ.XXX"
+
+# Ctrl-Break is SIGINT to the process: discarded at the menu, a break at a prompt.
+rm -f "$WORK/exit.txt"
+tmx kill-server
+start
+send Enter
+wait_for "Enter your choice"
+pkill -INT -f "^$QZ\$" || pkill -INT -x quillzap
+sleep 0.2
+expect_screen "${MENU[@]}"
+type_text 2
+wait_for "Enter Forum Name (CIS Page):"
+type_text 'FOR'
+pkill -INT -f "^$QZ\$" || pkill -INT -x quillzap
+wait_for "Hit any key to return to system"
+expect_eq "break on row 22" "$(row 22)" "    Enter Forum Name (CIS Page): FOR*Break*"
+sleep 0.4
+type_text k
+expect_eq "exit status after Ctrl-Break" "$(wait_exit)" "0"
+expect_sane_terminal
+finish

@@ -1,0 +1,30 @@
+# When the hand-over itself fails: the fatal report, or the refusal lines.
+source "$(dirname "$0")/lib.sh"
+
+# No setup program at all.
+start
+send Enter
+wait_for "Hit any key to return to system"
+report=$(row 3)
+[[ "$report" =~ ^File\ not\ found\ in\ line\ No\ line\ number\ in\ module\ QUILLZAP\ at\ address\ [0-9A-F]{4}:[0-9A-F]{4}$ ]] ||
+  fail "fatal report line: [$report]"
+sleep 0.4
+type_text k
+expect_eq "exit status after the fatal report" "$(wait_exit)" "0"
+expect_sane_terminal
+
+# A setup file that is no program.
+printf 'not a program\n' > "$WORK/QZSETUP.EXE"
+chmod +x "$WORK/QZSETUP.EXE"
+rm -f "$WORK/exit.txt"
+tmx kill-server
+start
+send Enter
+wait_for "Hit any key to return to system"
+sleep 0.4
+type_text k
+expect_eq "exit status when the file is no program" "$(wait_exit)" "255"
+expect_eq "first line" "$(row 5)" "run-time error R6006"
+expect_eq "second line" "$(row 6)" "- bad format on exec"
+expect_sane_terminal
+finish

@@ -1,0 +1,30 @@
+# A file-size limit stands in for a full disk: the command file keeps an exact
+# prefix of its lines and the hand-over follows.
+source "$(dirname "$0")/lib.sh"
+sample_config
+standin_setup
+PRE='ulimit -f 2' start   # 2 KiB
+type_text 'C:\DL'; send Enter
+wait_for "Enter your choice"
+type_text 1; wait_for "Enter cmd filename:"
+type_text full; send Enter
+wait_for "Enter your choice"
+type_text 4; wait_for "Enter Filename to Download:"
+for i in $(seq 1 12); do type_text "file$i.zip"; send Enter; sleep 0.05; done
+send Enter
+wait_for "Enter your choice"
+type_text 5
+wait_for "Hit any key to return to system"
+sleep 0.4
+type_text k
+expect_eq "status is the setup program's" "$(wait_exit)" "42"
+expect_eq "file size" "$(stat -c %s "$WORK/FULL.CMD")" "2048"
+
+# What the whole file would have held, from a run without the limit.
+mkdir "$WORK/free" && cp "$WORK/QUILLZAP.CFG" "$WORK/free/"
+{ printf 'C:\\DL\r1full\r4'; for i in $(seq 1 12); do printf 'file%s.zip\r' "$i"; done; printf '\r5'; } |
+  (cd "$WORK/free" && "$QZ" >/dev/null) || fail "the run without a limit failed"
+cmp -s <(head -c 2048 "$WORK/free/FULL.CMD" | sed '2,3d') <(sed '2,3d' "$WORK/FULL.CMD") ||
+  fail "the limited file is not a prefix of the whole one"
+expect_sane_terminal
+finish

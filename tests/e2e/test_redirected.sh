@@ -1,0 +1,22 @@
+# Keys from a pipe drive a whole run; with output redirected the final screen
+# comes out as text; at the end of the input the program stops with status 1.
+source "$(dirname "$0")/lib.sh"
+GOLDEN=${QZ_GOLDEN_DIR:-$HERE/../golden}
+sample_config
+cd "$WORK"
+
+printf 'C:\\DL\n1test\n2IBMNET\n37\n4a.zip\nb.arc\nc.txt\n\n5' | "$QZ" > out.txt
+expect_eq "status of a complete run" "$?" "0"
+cmp -s <(sed '2,3d' TEST.CMD) <(sed '2,3d' "$GOLDEN/typical.cmd") || fail "TEST.CMD differs from the golden file"
+expect_eq "last screen row" "$(tail -n 1 out.txt)" "                         Enter your choice ════► 5"
+expect_eq "screen rows" "$(wc -l < out.txt)" "15"
+grep -q $'\x1b' out.txt && fail "escape sequences in redirected output"
+
+set +e
+printf 'C:\\DL\n2FORUM\n4x.zip\n' | "$QZ" > out2.txt
+status=$?
+set -e
+expect_eq "status when the input runs out" "$status" "1"
+expect_eq "lines written before the end" "$(wc -l < QZ.XXX)" "13"
+expect_eq "last row shows the pending prompt" "$(tail -n 1 out2.txt)" "    Enter Filename to Download:"
+finish

@@ -1,0 +1,21 @@
+# SIGTERM in the middle of a run: what was written is on disk, the terminal is
+# sane, and the process ends by that signal.
+source "$(dirname "$0")/lib.sh"
+sample_config
+start
+type_text 'C:\DL'; send Enter
+wait_for "Enter your choice"
+type_text 1; wait_for "Enter cmd filename:"
+type_text term; send Enter
+wait_for "Enter your choice"
+type_text 4; wait_for "Enter Filename to Download:"
+type_text a.zip; send Enter
+sleep 0.2
+type_text half
+sleep 0.2
+pkill -TERM -f "^$QZ\$"
+expect_eq "status is 128 + SIGTERM" "$(wait_exit)" "143"
+expect_eq "lines on disk" "$(wc -l < "$WORK/TERM.CMD")" "34"
+expect_eq "last line" "$(tail -n 1 "$WORK/TERM.CMD" | tr -d '\r')" 'WAITFOR "LIB "'
+expect_sane_terminal
+finish
