@@ -32,10 +32,10 @@ std::uint16_t fileSegment(std::string_view file) {
 
 }  // namespace
 
-Failure::Failure(int number, std::source_location where) : number_(number) {
+Failure::Failure(int number, Where where) : number_(number) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04X:%04X", fileSegment(where.file_name()),
-                static_cast<unsigned>(where.line() & 0xFFFF));
+  std::snprintf(buf, sizeof buf, "%04X:%04X", fileSegment(where.file),
+                static_cast<unsigned>(where.line & 0xFFFF));
   location_ = buf;
 }
 
@@ -51,6 +51,6 @@ std::string_view failureMessage(int number) {
   return {};
 }
 
-void raise(int number, std::source_location where) { throw Failure(number, where); }
+void raise(int number, Where where) { throw Failure(number, where); }
 
 }  // namespace qz

@@ -3,15 +3,25 @@
 #pragma once
 
 #include <exception>
-#include <source_location>
+
 #include <string>
 #include <string_view>
 
 namespace qz {
 
+/// Where a failing step stands in the source; filled in at the caller when used
+/// as a default argument.
+struct Where {
+  const char* file;
+  unsigned line;
+  static constexpr Where here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 class Failure : public std::exception {
  public:
-  Failure(int number, std::source_location where);
+  Failure(int number, Where where);
 
   int number() const { return number_; }
   /// Where the failing step stands, as two groups of four hex digits ("1A2B:0042").
@@ -27,7 +37,7 @@ class Failure : public std::exception {
 std::string_view failureMessage(int number);
 
 /// Raises failure `number` at the caller's place.
-[[noreturn]] void raise(int number, std::source_location where = std::source_location::current());
+[[noreturn]] void raise(int number, Where where = Where::here());
 
 // The numbers the program raises.
 inline constexpr int kOutOfStringSpace = 14;

@@ -4,11 +4,12 @@
 
 #include <array>
 #include <optional>
-#include <source_location>
+
 #include <string>
 #include <string_view>
 
 #include "io/disk.h"
+#include "io/failure.h"
 #include "io/item_reader.h"
 
 namespace qz {
@@ -23,16 +24,14 @@ class FileSlot : private ByteSource {
   FileSlot(const FileSlot&) = delete;
   FileSlot& operator=(const FileSlot&) = delete;
 
-  using Where = std::source_location;
-
-  void openForReading(std::string_view name, Where where = Where::current());
+  void openForReading(std::string_view name, Where where = Where::here());
   /// Creates the file, or empties it.
-  void openForWriting(std::string_view name, Where where = Where::current());
-  std::string readItem(Where where = Where::current());
+  void openForWriting(std::string_view name, Where where = Where::here());
+  std::string readItem(Where where = Where::here());
   /// The text's bytes unchanged, then CR LF.
-  void writeLine(std::string_view text, Where where = Where::current());
+  void writeLine(std::string_view text, Where where = Where::here());
   /// Writes out the buffer and closes; a full disk fails here too.
-  void closeAll(Where where = Where::current());
+  void closeAll(Where where = Where::here());
   /// For the roads out: closes, keeping whatever can still be written.
   void closeQuietly() noexcept;
 

@@ -15,18 +15,18 @@ int ItemReader::peek() {
   return b;
 }
 
-void ItemReader::append(std::string& item, int b, const std::source_location& where) {
+void ItemReader::append(std::string& item, int b, const Where& where) {
   if (item.size() >= kMaxString) raise(kOutOfStringSpace, where);
   item += static_cast<char>(b);
 }
 
-std::string ItemReader::read(std::source_location where) {
+std::string ItemReader::read(Where where) {
   while (peek() == ' ') advance();
   if (peek() == ByteSource::kEnd) raise(kInputPastEnd, where);
   return peek() == '"' ? readQuoted(where) : readPlain(where);
 }
 
-std::string ItemReader::readQuoted(const std::source_location& where) {
+std::string ItemReader::readQuoted(const Where& where) {
   std::string item;
   advance();
   for (int b; (b = peek()) != ByteSource::kEnd && b != '"'; advance()) {
@@ -43,7 +43,7 @@ std::string ItemReader::readQuoted(const std::source_location& where) {
   return item;
 }
 
-std::string ItemReader::readPlain(const std::source_location& where) {
+std::string ItemReader::readPlain(const Where& where) {
   std::string item;
   bool afterLf = false;
   for (int b; (b = peek()) != ByteSource::kEnd;) {

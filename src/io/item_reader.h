@@ -1,9 +1,11 @@
 // Items of a data file: a line, or up to a comma, or a double-quoted text.
 #pragma once
 
-#include <source_location>
+
 #include <string>
 #include <string_view>
+
+#include "io/failure.h"
 
 namespace qz {
 
@@ -34,14 +36,14 @@ class ItemReader {
   explicit ItemReader(ByteSource& source) : source_(source) {}
 
   /// The next item; fails with 62 past the end of the data, 14 past the string limit.
-  std::string read(std::source_location where = std::source_location::current());
+  std::string read(Where where = Where::here());
 
  private:
   int peek();
   void advance() { source_.advance(); }
-  void append(std::string& item, int b, const std::source_location& where);
-  std::string readQuoted(const std::source_location& where);
-  std::string readPlain(const std::source_location& where);
+  void append(std::string& item, int b, const Where& where);
+  std::string readQuoted(const Where& where);
+  std::string readPlain(const Where& where);
 
   ByteSource& source_;
   bool ended_ = false;  // 0x1A or the physical end: no more data, ever

@@ -66,6 +66,8 @@ SH
 }
 
 screen() { tmx capture-pane -p -t 0; }
+# The program's own process: the child of this test's pane, never another test's.
+qz_signal() { pkill "-$1" -P "$(tmx display -p -t 0 '#{pane_pid}')" -x quillzap; }
 row() { screen | sed -n "${1}p"; }
 cursor() { tmx display -p -t 0 '#{cursor_y} #{cursor_x}'; }  # 0-based row, column
 cursor_shown() { tmx display -p -t 0 '#{cursor_flag}'; }

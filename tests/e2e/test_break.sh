@@ -19,13 +19,13 @@ tmx kill-server
 start
 send Enter
 wait_for "Enter your choice"
-pkill -INT -f "^$QZ\$" || pkill -INT -x quillzap
+qz_signal INT
 sleep 0.2
 expect_screen "${MENU[@]}"
 type_text 2
 wait_for "Enter Forum Name (CIS Page):"
 type_text 'FOR'
-pkill -INT -f "^$QZ\$" || pkill -INT -x quillzap
+qz_signal INT
 wait_for "Hit any key to return to system"
 expect_eq "break on row 22" "$(row 22)" "    Enter Forum Name (CIS Page): FOR*Break*"
 sleep 0.4

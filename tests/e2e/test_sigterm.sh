@@ -13,7 +13,7 @@ type_text a.zip; send Enter
 sleep 0.2
 type_text half
 sleep 0.2
-pkill -TERM -f "^$QZ\$"
+qz_signal TERM
 expect_eq "status is 128 + SIGTERM" "$(wait_exit)" "143"
 expect_eq "lines on disk" "$(wc -l < "$WORK/TERM.CMD")" "34"
 expect_eq "last line" "$(tail -n 1 "$WORK/TERM.CMD" | tr -d '\r')" 'WAITFOR "LIB "'

@@ -41,8 +41,8 @@ TEST(Failure, EveryNumberHasItsMessageAndPlacesDiffer) {
   EXPECT_EQ(failureMessage(53), "File not found");
   EXPECT_EQ(failureMessage(75), "Path/File access error");
   EXPECT_EQ(failureMessage(99), "");
-  Failure a(53, std::source_location::current());
-  Failure b(53, std::source_location::current());
+  Failure a(53, Where::here());
+  Failure b(53, Where::here());
   EXPECT_NE(a.location(), b.location());
   EXPECT_EQ(a.location().size(), 9u);
   EXPECT_EQ(a.location()[4], ':');
