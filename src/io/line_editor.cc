@@ -153,7 +153,8 @@ void LineEditor::show(size_t from, size_t oldSize) {
   for (size_t i = from; i < until; ++i) {
     int cell = st_.start + static_cast<int>(i);
     if (cell < 0 || cell > kLastCell) continue;
-    auto glyph = i < st_.reply.size() ? static_cast<std::uint8_t>(st_.reply[i]) : std::uint8_t{' '};
+    std::uint8_t glyph = ' ';
+    if (i < st_.reply.size()) glyph = masked_ ? '*' : static_cast<std::uint8_t>(st_.reply[i]);
     if (screen_.cell(cell / kCols + 1, cell % kCols + 1) != glyph) screen_.putGlyph(cell / kCols + 1, cell % kCols + 1, glyph);
   }
   placeCursor();

@@ -29,6 +29,8 @@ class LineEditor {
 
   explicit LineEditor(Screen& screen) : screen_(screen) {}
 
+  /// Shows every character of the reply as "*" (for a password).
+  void setMasked(bool masked) { masked_ = masked; }
   /// Begins a reply at the cursor, which stands right after the prompt.
   void start();
   /// One key; a key that is refused beeps.
@@ -61,6 +63,7 @@ class LineEditor {
 
   Screen& screen_;
   EditState st_;
+  bool masked_ = false;
 };
 
 }  // namespace qz

@@ -31,6 +31,10 @@ void Screen::writeText(std::string_view text) {
   }
 }
 
+void Screen::writeGlyphs(std::string_view text) {
+  for (char c : text) writeGlyph(static_cast<std::uint8_t>(c));
+}
+
 void Screen::writeLine(std::string_view text) {
   writeText(text);
   lineEnd();

@@ -32,6 +32,8 @@ class Screen {
   void place(int row, int col);
   /// Writes bytes at the cursor, acting on the control bytes a PC console knows.
   void writeText(std::string_view text);
+  /// Writes every byte as its glyph, control bytes included (for showing stored values).
+  void writeGlyphs(std::string_view text);
   /// writeText, then a line end.
   void writeLine(std::string_view text);
   /// Column 1 of the next row; on row 24 the text window scrolls instead.

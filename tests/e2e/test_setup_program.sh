@@ -1,0 +1,62 @@
+# The real setup program at the end of a hand-over: five answers, then the next
+# run of the main program carries exactly those values. An interrupted setup
+# leaves the old configuration as it was.
+source "$(dirname "$0")/lib.sh"
+SETUP=$(readlink -f "${QZ_SETUP:?the setup program}")
+ln -s "$SETUP" "$WORK/QZSETUP.EXE"
+
+start tail-words
+send Enter
+wait_for "Hit any key to return to system"
+sleep 0.4
+type_text k
+wait_for "User ID:"
+type_text '76543,210'; send Enter
+wait_for "Password:"
+type_text 'open sesame'; send Enter
+wait_for "Dial target:"
+screen | grep -qF "open sesame" && fail "the password is visible"
+expect_eq "password row" "$(screen | grep '^Password:')" "Password: ***********"
+type_text '555-1234'; send Enter
+wait_for "Closing command:"
+type_text 'CD \'; send Enter
+wait_for "Return directory:"
+type_text ' C:\TELIX '; send Enter
+expect_eq "setup status" "$(wait_exit)" "0"
+expect_sane_terminal
+expect_eq "mode of the configuration" "$(stat -c %a "$WORK/QUILLZAP.CFG")" "600"
+
+# The next run reads back what was typed.
+(cd "$WORK" && printf 'D\n1check\n5' | "$QZ" > /dev/null) || fail "second run failed"
+lines=$(tr -d '\r' < "$WORK/CHECK.CMD")
+grep -qxF '  TRANSMIT "76543,210!"' <<< "$lines" || fail "user ID not carried"
+grep -qxF '  TRANSMIT "open sesame!"' <<< "$lines" || fail "password not carried"
+grep -qxF 'DIAL 555-1234' <<< "$lines" || fail "dial target not carried"
+grep -qxF '  CD \' <<< "$lines" || fail "closing command not carried"
+grep -qxF '  CHDIR " C:\TELIX "' <<< "$lines" || fail "return directory not carried"
+
+# SIGTERM at the third question leaves the file byte for byte.
+cp "$WORK/QUILLZAP.CFG" "$WORK/before.cfg"
+rm -f "$WORK/exit.txt"
+tmx kill-server
+cat > "$WORK/run.sh" <<SH
+cd $(printf '%q' "$WORK")
+stty -g > stty.before
+$(printf '%q' "$SETUP")
+echo \$? > exit.txt
+stty -g > stty.after
+exec sleep 600
+SH
+tmx -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 "bash $WORK/run.sh"
+wait_for "User ID [76543,210]:"
+type_text 'changed'; send Enter
+wait_for "Password"
+send Enter
+wait_for "Dial target [555-1234]:"
+type_text '999'
+sleep 0.2
+pkill -TERM -P "$(tmx display -p -t 0 '#{pane_pid}')" -x qzsetup
+expect_eq "status after SIGTERM" "$(wait_exit)" "143"
+cmp -s "$WORK/before.cfg" "$WORK/QUILLZAP.CFG" || fail "the configuration changed"
+expect_sane_terminal
+finish
