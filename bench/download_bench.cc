@@ -1,0 +1,123 @@
+// A redirected run that enters many file names at choice 4 and finishes, timed
+// against awk writing the same download blocks to a file in the same run.
+//
+//   download_bench RUNS path/to/quillzap [NAMES]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_stats.h"
+
+namespace {
+
+struct Result {
+  double ms = 0;
+  double peakKiB = 0;
+};
+
+// Runs argv in dir with stdin from inputPath (or /dev/null), stdout to /dev/null.
+Result timed(const std::string& dir, const std::vector<std::string>& argv, const std::string& inputPath) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    int in = open(inputPath.empty() ? "/dev/null" : inputPath.c_str(), O_RDONLY);
+    int out = open("/dev/null", O_WRONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage ru {};
+  wait4(pid, &status, 0, &ru);
+  Result r;
+  r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  r.peakKiB = static_cast<double>(ru.ru_maxrss);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s exited with %d\n", argv[0].c_str(), status);
+  return r;
+}
+
+long fileSize(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// The awk program that writes the same eleven lines per name, CR LF ended.
+std::string awkProgram(int names, const std::string& out) {
+  return "BEGIN { for (i = 1; i <= " + std::to_string(names) +
+         "; i++) { n = sprintf(\"f%06d.zip\", i); printf \"IF WAITFOR\\r\\n  PAUSE 1\\r\\n  TRANSMIT \\\"DOWNLOAD %s "
+         "PROTO:B!\\\"\\r\\nENDIF\\r\\nWAITFOR \\\"for your computer:\\\"\\r\\nIF WAITFOR\\r\\n  TRANSMIT "
+         "\\\"%s!\\\"\\r\\nENDIF\\r\\nPAUSE 1\\r\\nGETFILE CISB \\\"%s\\\"\\r\\nWAITFOR \\\"LIB \\\"\\r\\n\", n, n, n > \"" +
+         out + "\" } }";
+}
+
+struct Case {
+  std::vector<double> ms, kib;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s RUNS path/to/quillzap [NAMES]\n", argv[0]);
+    return 2;
+  }
+  int runs = std::atoi(argv[1]);
+  char* quillzap = realpath(argv[2], nullptr);
+  int names = argc > 3 ? std::atoi(argv[3]) : 100000;
+  if (quillzap == nullptr) return 2;
+  char dirTemplate[] = "/tmp/qz-dl-bench-XXXXXX";
+  std::string dir = mkdtemp(dirTemplate);
+  std::ofstream(dir + "/QUILLZAP.CFG", std::ios::binary) << "ID\r\nPW\r\n555\r\nexit\r\nC:\\\r\n";
+
+  Case ours, theirs, oursSmall;
+  auto input = [&](int count) {
+    std::string path = dir + "/input." + std::to_string(count);
+    std::ofstream in(path, std::ios::binary);
+    in << "d\n1bench\n4";
+    char buf[32];
+    for (int i = 1; i <= count; ++i) {
+      std::snprintf(buf, sizeof buf, "f%06d.zip\n", i);
+      in << buf;
+    }
+    in << "\n5";
+    return path;
+  };
+  std::string big = input(names), small = input(names / 10);
+  for (int r = 0; r < runs; ++r) {
+    Result a = timed(dir, {quillzap}, big);
+    ours.ms.push_back(a.ms), ours.kib.push_back(a.peakKiB);
+    Result b = timed(dir, {"awk", awkProgram(names, "awk.out")}, "");
+    theirs.ms.push_back(b.ms), theirs.kib.push_back(b.peakKiB);
+    Result c = timed(dir, {quillzap}, small);
+    oursSmall.ms.push_back(c.ms), oursSmall.kib.push_back(c.peakKiB);
+  }
+  long ourBytes = fileSize(dir + "/BENCH.CMD");
+  timed(dir, {quillzap}, big);
+  ourBytes = fileSize(dir + "/BENCH.CMD");
+  long awkBytes = fileSize(dir + "/awk.out");
+  auto t = bench::summarise(ours.ms), a = bench::summarise(theirs.ms), s = bench::summarise(oursSmall.ms);
+  auto m = bench::summarise(ours.kib), am = bench::summarise(theirs.kib), sm = bench::summarise(oursSmall.kib);
+  std::printf("Medians (min-max) over %d runs; %d names, redirected input and output\n\n", runs, names);
+  std::printf("| run | time (ms) | peak RSS (KiB) | file bytes |\n|---|---|---|---|\n");
+  std::printf("| quillzap, %d names | %s | %s | %ld |\n", names, bench::show(t).c_str(), bench::show(m, 0).c_str(), ourBytes);
+  std::printf("| awk, same blocks | %s | %s | %ld |\n", bench::show(a).c_str(), bench::show(am, 0).c_str(), awkBytes);
+  std::printf("| quillzap, %d names | %s | %s | |\n", names / 10, bench::show(s).c_str(), bench::show(sm, 0).c_str());
+  std::printf("\ntime ratio quillzap/awk: %.2f; peak RSS with %d names / with %d names: %.2f\n", t.median / a.median,
+              names, names / 10, m.median / sm.median);
+  std::string cleanup = "rm -rf " + dir;
+  return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+}

@@ -1,0 +1,241 @@
+// Runs prompt programs in an 80x25 pseudo-terminal and measures, over several
+// runs: time until the prompt shows, bytes of that first frame, terminal bytes
+// per typed character, CPU time and wake-ups while idle, and peak memory.
+//
+//   pty_bench RUNS path/to/quillzap
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_stats.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+struct Program {
+  std::string name;
+  std::vector<std::string> argv;
+  std::string marker;  // text that shows once the prompt is up
+};
+
+struct Sample {
+  double startMs = 0, firstFrameBytes = 0, bytesPerChar = 0, steadyBytesPerChar = 0;
+  double idleCpuMs = 0, idleWakeups = 0, idleBytes = 0, peakKiB = 0;
+};
+
+// Reads what the terminal sends until it has been quiet for quietMs (or maxMs passed).
+std::string drain(int fd, int quietMs, int maxMs) {
+  std::string out;
+  auto start = Clock::now();
+  while (msSince(start) < maxMs) {
+    struct pollfd p {fd, POLLIN, 0};
+    if (poll(&p, 1, quietMs) <= 0) break;
+    char buf[8192];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+std::map<std::string, long> procStatus(pid_t pid) {
+  std::map<std::string, long> fields;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    auto colon = line.find(':');
+    if (colon != std::string::npos) fields[line.substr(0, colon)] = std::atol(line.c_str() + colon + 1);
+  }
+  return fields;
+}
+
+double cpuMs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; rest >> field; ++i) {
+    if (i == 14) utime = std::atol(field.c_str());
+    if (i == 15) {
+      stime = std::atol(field.c_str());
+      break;
+    }
+  }
+  return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+bool measure(const Program& prog, Sample& s) {
+  struct winsize ws {};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int fd = -1;
+  char dir[] = "/tmp/qz-bench-XXXXXX";
+  if (mkdtemp(dir) == nullptr) return false;
+  auto start = Clock::now();
+  pid_t pid = forkpty(&fd, nullptr, nullptr, &ws);
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (chdir(dir) != 0) _exit(127);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::vector<char*> args;
+    for (const auto& a : prog.argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  std::string seen;
+  bool up = false;
+  while (!up && msSince(start) < 5000) {
+    struct pollfd p {fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[8192];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, static_cast<size_t>(n));
+    up = seen.find(prog.marker) != std::string::npos;
+  }
+  s.startMs = msSince(start);
+  seen += drain(fd, 50, 1000);  // the rest of the first frame
+  s.firstFrameBytes = static_cast<double>(seen.size());
+  if (!up) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return false;
+  }
+  const std::string typed = "abcdefghijklmnopqrst";
+  std::vector<double> perChar;
+  for (char c : typed) {
+    if (write(fd, &c, 1) != 1) break;
+    perChar.push_back(static_cast<double>(drain(fd, 30, 500).size()));
+  }
+  double total = 0;
+  for (double b : perChar) total += b;
+  s.bytesPerChar = perChar.empty() ? 0 : total / static_cast<double>(perChar.size());
+  s.steadyBytesPerChar = bench::summarise(std::vector<double>(perChar.begin() + 5, perChar.end())).median;
+
+  auto before = procStatus(pid);
+  double cpuBefore = cpuMs(pid);
+  std::string idle = drain(fd, 3000, 3000);
+  auto after = procStatus(pid);
+  s.idleCpuMs = cpuMs(pid) - cpuBefore;
+  s.idleWakeups = static_cast<double>((after["voluntary_ctxt_switches"] + after["nonvoluntary_ctxt_switches"]) -
+                                      (before["voluntary_ctxt_switches"] + before["nonvoluntary_ctxt_switches"]));
+  s.idleBytes = static_cast<double>(idle.size());
+  s.peakKiB = static_cast<double>(after["VmHWM"]);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(fd);
+  std::string cleanup = std::string("rm -rf ") + dir;
+  if (std::system(cleanup.c_str()) != 0) return true;
+  return true;
+}
+
+bool installed(const char* tool) {
+  std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s RUNS path/to/quillzap\n", argv[0]);
+    return 2;
+  }
+  int runs = std::atoi(argv[1]);
+  char* quillzap = realpath(argv[2], nullptr);
+  if (quillzap == nullptr) {
+    std::perror(argv[2]);
+    return 2;
+  }
+  std::vector<Program> programs = {
+      {"quillzap", {quillzap}, "for this file:"},
+      {"bash read -e", {"bash", "--norc", "-c", "read -e -p 'Enter cmd filename: '"}, "Enter cmd filename: "},
+  };
+  if (installed("dialog")) {
+    programs.push_back({"dialog", {"dialog", "--inputbox", "Enter cmd filename:", "8", "40"}, "Enter cmd filename:"});
+  }
+  if (installed("whiptail")) {
+    programs.push_back({"whiptail", {"whiptail", "--inputbox", "Enter cmd filename:", "8", "40"}, "Enter cmd filename:"});
+  }
+  std::map<std::string, std::vector<Sample>> results;
+  for (int r = 0; r < runs; ++r) {
+    for (const auto& p : programs) {  // interleaved, so machine noise hits all alike
+      Sample s;
+      if (measure(p, s)) {
+        results[p.name].push_back(s);
+      } else {
+        std::fprintf(stderr, "%s: the prompt never showed\n", p.name.c_str());
+      }
+    }
+  }
+  auto column = [&](const std::string& name, double Sample::*field) {
+    std::vector<double> v;
+    for (const auto& s : results[name]) v.push_back(s.*field);
+    return bench::summarise(v);
+  };
+  struct Metric {
+    const char* title;
+    double Sample::*field;
+    int decimals;
+  } metrics[] = {
+      {"start to prompt (ms)", &Sample::startMs, 1},
+      {"first frame (bytes)", &Sample::firstFrameBytes, 0},
+      {"bytes per typed char", &Sample::bytesPerChar, 2},
+      {"bytes per char, steady", &Sample::steadyBytesPerChar, 1},
+      {"idle 3 s: CPU (ms)", &Sample::idleCpuMs, 1},
+      {"idle 3 s: wake-ups", &Sample::idleWakeups, 0},
+      {"idle 3 s: bytes sent", &Sample::idleBytes, 0},
+      {"peak memory VmHWM (KiB)", &Sample::peakKiB, 0},
+  };
+  std::printf("Medians (min-max) over %d runs, 80x25 pty, TERM=xterm-256color, C.UTF-8\n\n", runs);
+  std::printf("| measure |");
+  for (const auto& p : programs) std::printf(" %s |", p.name.c_str());
+  std::printf("\n|---|");
+  for (size_t i = 0; i < programs.size(); ++i) std::printf("---|");
+  std::printf("\n");
+  for (const auto& m : metrics) {
+    std::printf("| %s |", m.title);
+    for (const auto& p : programs) std::printf(" %s |", bench::show(column(p.name, m.field), m.decimals).c_str());
+    std::printf("\n");
+  }
+  std::printf("\nquillzap as a ratio of each peer's median (lower is better):\n\n| measure |");
+  for (size_t i = 1; i < programs.size(); ++i) std::printf(" vs %s |", programs[i].name.c_str());
+  std::printf("\n|---|");
+  for (size_t i = 1; i < programs.size(); ++i) std::printf("---|");
+  std::printf("\n");
+  for (const auto& m : metrics) {
+    std::printf("| %s |", m.title);
+    double ours = column("quillzap", m.field).median;
+    for (size_t i = 1; i < programs.size(); ++i) {
+      double theirs = column(programs[i].name, m.field).median;
+      if (theirs > 0) {
+        std::printf(" %.2f |", ours / theirs);
+      } else {
+        std::printf(" %s |", ours == 0 ? "equal (0)" : "n/a (peer 0)");
+      }
+    }
+    std::printf("\n");
+  }
+  return 0;
+}
