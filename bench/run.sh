@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -eq 0 ]; then
-  for p in dialog whiptail gawk; do
+  for p in dialog whiptail; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
       { apt-get update -qq && apt-get install -y -qq dialog whiptail >/dev/null; break; }
   done

@@ -59,6 +59,25 @@ std::string capability(const char* name) {
   return withoutPadding(value);
 }
 
+std::vector<std::pair<std::string, std::uint8_t>> keysOfLoadedDescription() {
+  static constexpr struct {
+    const char* name;
+    std::uint8_t scan;
+  } kKeys[] = {{"kcuu1", kUp},      {"kcud1", kDown},       {"kcub1", kLeft},     {"kcuf1", kRight},
+               {"khome", kHome},    {"kend", kEnd},         {"kich1", kIns},      {"kdch1", kDel},
+               {"kpp", kPgUp},      {"knp", kPgDn},         {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight},
+               {"kEND5", kCtrlEnd}, {"kHOM5", kCtrlHome},   {"kf11", kF11},       {"kf12", kF12},
+               {"kf1", kF1},        {"kf2", kF1 + 1},       {"kf3", kF1 + 2},     {"kf4", kF1 + 3},
+               {"kf5", kF1 + 4},    {"kf6", kF1 + 5},       {"kf7", kF1 + 6},     {"kf8", kF1 + 7},
+               {"kf9", kF1 + 8},    {"kf10", kF1 + 9}};
+  std::vector<std::pair<std::string, std::uint8_t>> keys;
+  for (const auto& k : kKeys) {
+    std::string sequence = capability(k.name);
+    if (sequence.size() >= 2 && sequence[0] == '\x1B') keys.emplace_back(sequence, static_cast<std::uint8_t>(k.scan));
+  }
+  return keys;
+}
+
 class PosixTerminal final : public Terminal {
  public:
   PosixTerminal() {
@@ -156,17 +175,7 @@ class PosixTerminal final : public Terminal {
 
   void describeKeys(KeyDecoder& decoder) override {
     if (!described_) return;
-    static constexpr struct {
-      const char* name;
-      std::uint8_t scan;
-    } kKeys[] = {{"kcuu1", kUp},     {"kcud1", kDown},      {"kcub1", kLeft},     {"kcuf1", kRight},
-                 {"khome", kHome},   {"kend", kEnd},        {"kich1", kIns},      {"kdch1", kDel},
-                 {"kpp", kPgUp},     {"knp", kPgDn},        {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight},
-                 {"kEND5", kCtrlEnd}, {"kHOM5", kCtrlHome}, {"kf11", kF11},       {"kf12", kF12}};
-    for (const auto& k : kKeys) decoder.addSequence(capability(k.name), k.scan);
-    for (int f = 1; f <= 10; ++f) {
-      decoder.addSequence(capability(("kf" + std::to_string(f)).c_str()), static_cast<std::uint8_t>(kF1 + f - 1));
-    }
+    for (const auto& [sequence, scan] : keysOfLoadedDescription()) decoder.addSequence(sequence, scan);
   }
 
   void sleepMs(int ms) override {
@@ -213,6 +222,14 @@ class PosixTerminal final : public Terminal {
 };
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const char* term) {
+  int err = 0;
+  if (setupterm(term, -1, &err) != 0) return {};
+  auto keys = keysOfLoadedDescription();
+  del_curterm(cur_term);
+  return keys;
+}
 
 std::unique_ptr<Terminal> openPosixTerminal() { return std::make_unique<PosixTerminal>(); }
 
