@@ -85,9 +85,34 @@ wait_for() {
   return 1
 }
 
-wait_exit() {
+# Waits until row N reads exactly the text, up to 5 seconds.
+wait_row() {
   local i
   for i in $(seq 1 100); do
+    [ "$(row "$1")" == "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "row $1: got [$(row "$1")], wanted [$2]"
+  return 1
+}
+
+# Answers "Hit any key to return to system": keys typed during its pause are
+# thrown away, so the key goes after it, and again should it have been lost.
+answer_key_prompt() {
+  local i
+  wait_for "Hit any key to return to system" || return 1
+  for i in 1 2 3; do
+    sleep 0.5
+    type_text k
+    sleep 1
+    [ -s "$WORK/exit.txt" ] && return 0
+    screen | grep -v '^$' | tail -n 1 | grep -qF "Hit any key to return to system" || return 0
+  done
+}
+
+wait_exit() {
+  local i
+  for i in $(seq 1 200); do
     [ -s "$WORK/exit.txt" ] && { cat "$WORK/exit.txt"; return 0; }
     sleep 0.05
   done

@@ -8,8 +8,7 @@ wait_for "Hit any key to return to system"
 report=$(row 3)
 [[ "$report" =~ ^File\ not\ found\ in\ line\ No\ line\ number\ in\ module\ QUILLZAP\ at\ address\ [0-9A-F]{4}:[0-9A-F]{4}$ ]] ||
   fail "fatal report line: [$report]"
-sleep 0.4
-type_text k
+answer_key_prompt
 expect_eq "exit status after the fatal report" "$(wait_exit)" "0"
 expect_sane_terminal
 
@@ -21,8 +20,7 @@ tmx kill-server
 start
 send Enter
 wait_for "Hit any key to return to system"
-sleep 0.4
-type_text k
+answer_key_prompt
 expect_eq "exit status when the file is no program" "$(wait_exit)" "255"
 expect_eq "first line" "$(row 5)" "run-time error R6006"
 expect_eq "second line" "$(row 6)" "- bad format on exec"

@@ -10,13 +10,11 @@ type_text 1; wait_for "Enter cmd filename:"
 type_text full; send Enter
 wait_for "Enter your choice"
 type_text 4; wait_for "Enter Filename to Download:"
-for i in $(seq 1 12); do type_text "file$i.zip"; send Enter; sleep 0.05; done
+for i in $(seq 1 12); do type_text "file$i.zip"; send Enter; done
 send Enter
 wait_for "Enter your choice"
 type_text 5
-wait_for "Hit any key to return to system"
-sleep 0.4
-type_text k
+answer_key_prompt
 expect_eq "status is the setup program's" "$(wait_exit)" "42"
 expect_eq "file size" "$(stat -c %s "$WORK/FULL.CMD")" "2048"
 

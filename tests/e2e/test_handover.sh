@@ -9,8 +9,7 @@ wait_for "Hit any key to return to system"
 expect_eq "row 1" "$(row 1)" 'Enter Download Directory for this file: C:\DL'
 expect_eq "row 3" "$(row 3)" "Hit any key to return to system"
 [ -f "$WORK/setup.args" ] && fail "the setup program started before the key"
-sleep 0.4
-type_text k
+answer_key_prompt
 expect_eq "status seen is the setup program's" "$(wait_exit)" "42"
 expect_eq "arguments" "$(cat "$WORK/setup.args" 2>/dev/null | tr '\n' '|')" "$WORK/qzsetup.exe|-a|two words|"
 expect_eq "environment" "$(cat "$WORK/setup.env" 2>/dev/null)" "marked"

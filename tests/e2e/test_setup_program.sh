@@ -7,9 +7,7 @@ ln -s "$SETUP" "$WORK/QZSETUP.EXE"
 
 start tail-words
 send Enter
-wait_for "Hit any key to return to system"
-sleep 0.4
-type_text k
+answer_key_prompt
 wait_for "User ID:"
 type_text '76543,210'; send Enter
 wait_for "Password:"
@@ -54,7 +52,7 @@ wait_for "Password"
 send Enter
 wait_for "Dial target [555-1234]:"
 type_text '999'
-sleep 0.2
+wait_for "Dial target [555-1234]: 999"
 pkill -TERM -P "$(tmx display -p -t 0 '#{pane_pid}')" -x qzsetup
 expect_eq "status after SIGTERM" "$(wait_exit)" "143"
 cmp -s "$WORK/before.cfg" "$WORK/QUILLZAP.CFG" || fail "the configuration changed"

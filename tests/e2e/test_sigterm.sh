@@ -10,9 +10,8 @@ type_text term; send Enter
 wait_for "Enter your choice"
 type_text 4; wait_for "Enter Filename to Download:"
 type_text a.zip; send Enter
-sleep 0.2
 type_text half
-sleep 0.2
+wait_row 22 "    Enter Filename to Download: half"
 qz_signal TERM
 expect_eq "status is 128 + SIGTERM" "$(wait_exit)" "143"
 expect_eq "lines on disk" "$(wc -l < "$WORK/TERM.CMD")" "34"

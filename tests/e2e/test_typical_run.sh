@@ -20,11 +20,12 @@ type_text 4; wait_for "Enter Filename to Download:"
 expect_eq "download prompt" "$(row 22)" "    Enter Filename to Download:"
 n=0
 for f in a.zip b.arc c.txt; do
-  type_text "$f"; send Enter
+  type_text "$f"
+  wait_row 22 "    Enter Filename to Download: $f"
+  send Enter
   n=$((n + 1))
-  sleep 0.2
   # Row 22 was blanked and asked again; the reply's line end left row 23 as it was.
-  expect_eq "row 22 after $f" "$(row 22)" "    Enter Filename to Download:"
+  wait_row 22 "    Enter Filename to Download:"
   expect_eq "row 23 after $f" "$(row 23)" ""
   expect_eq "row 24 after $f" "$(row 24)" ""
 done
