@@ -46,7 +46,8 @@ Result timed(const std::string& dir, const std::vector<std::string>& argv, const
   Result r;
   r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   r.peakKiB = static_cast<double>(ru.ru_maxrss);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s exited with %d\n", argv[0].c_str(), status);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::fprintf(stderr, "%s exited with %d\n", argv[0].c_str(), status);
   return r;
 }
 
@@ -60,7 +61,8 @@ std::string awkProgram(int names, const std::string& out) {
   return "BEGIN { for (i = 1; i <= " + std::to_string(names) +
          "; i++) { n = sprintf(\"f%06d.zip\", i); printf \"IF WAITFOR\\r\\n  PAUSE 1\\r\\n  TRANSMIT \\\"DOWNLOAD %s "
          "PROTO:B!\\\"\\r\\nENDIF\\r\\nWAITFOR \\\"for your computer:\\\"\\r\\nIF WAITFOR\\r\\n  TRANSMIT "
-         "\\\"%s!\\\"\\r\\nENDIF\\r\\nPAUSE 1\\r\\nGETFILE CISB \\\"%s\\\"\\r\\nWAITFOR \\\"LIB \\\"\\r\\n\", n, n, n > \"" +
+         "\\\"%s!\\\"\\r\\nENDIF\\r\\nPAUSE 1\\r\\nGETFILE CISB \\\"%s\\\"\\r\\nWAITFOR \\\"LIB \\\"\\r\\n\", n, n, n "
+         "> \"" +
          out + "\" } }";
 }
 
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
   auto m = bench::summarise(ours.kib), am = bench::summarise(theirs.kib), sm = bench::summarise(oursSmall.kib);
   std::printf("Medians (min-max) over %d runs; %d names, redirected input and output\n\n", runs, names);
   std::printf("| run | time (ms) | peak RSS (KiB) | file bytes |\n|---|---|---|---|\n");
-  std::printf("| quillzap, %d names | %s | %s | %ld |\n", names, bench::show(t).c_str(), bench::show(m, 0).c_str(), ourBytes);
+  std::printf("| quillzap, %d names | %s | %s | %ld |\n", names, bench::show(t).c_str(), bench::show(m, 0).c_str(),
+              ourBytes);
   std::printf("| awk, same blocks | %s | %s | %ld |\n", bench::show(a).c_str(), bench::show(am, 0).c_str(), awkBytes);
   std::printf("| quillzap, %d names | %s | %s | |\n", names / 10, bench::show(s).c_str(), bench::show(sm, 0).c_str());
   std::printf("\ntime ratio quillzap/awk: %.2f; peak RSS with %d names / with %d names: %.2f\n", t.median / a.median,

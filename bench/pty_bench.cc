@@ -26,9 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 struct Program {
   std::string name;
@@ -46,7 +44,9 @@ std::string drain(int fd, int quietMs, int maxMs) {
   std::string out;
   auto start = Clock::now();
   while (msSince(start) < maxMs) {
-    struct pollfd p {fd, POLLIN, 0};
+    struct pollfd p {
+      fd, POLLIN, 0
+    };
     if (poll(&p, 1, quietMs) <= 0) break;
     char buf[8192];
     ssize_t n = read(fd, buf, sizeof buf);
@@ -106,7 +106,9 @@ bool measure(const Program& prog, Sample& s) {
   std::string seen;
   bool up = false;
   while (!up && msSince(start) < 5000) {
-    struct pollfd p {fd, POLLIN, 0};
+    struct pollfd p {
+      fd, POLLIN, 0
+    };
     if (poll(&p, 1, 100) <= 0) continue;
     char buf[8192];
     ssize_t n = read(fd, buf, sizeof buf);
@@ -176,7 +178,8 @@ int main(int argc, char** argv) {
     programs.push_back({"dialog", {"dialog", "--inputbox", "Enter cmd filename:", "8", "40"}, "Enter cmd filename:"});
   }
   if (installed("whiptail")) {
-    programs.push_back({"whiptail", {"whiptail", "--inputbox", "Enter cmd filename:", "8", "40"}, "Enter cmd filename:"});
+    programs.push_back(
+        {"whiptail", {"whiptail", "--inputbox", "Enter cmd filename:", "8", "40"}, "Enter cmd filename:"});
   }
   std::map<std::string, std::vector<Sample>> results;
   for (int r = 0; r < runs; ++r) {
@@ -199,14 +202,10 @@ int main(int argc, char** argv) {
     double Sample::*field;
     int decimals;
   } metrics[] = {
-      {"start to prompt (ms)", &Sample::startMs, 1},
-      {"first frame (bytes)", &Sample::firstFrameBytes, 0},
-      {"bytes per typed char", &Sample::bytesPerChar, 2},
-      {"bytes per char, steady", &Sample::steadyBytesPerChar, 1},
-      {"idle 3 s: CPU (ms)", &Sample::idleCpuMs, 1},
-      {"idle 3 s: wake-ups", &Sample::idleWakeups, 0},
-      {"idle 3 s: bytes sent", &Sample::idleBytes, 0},
-      {"peak memory VmHWM (KiB)", &Sample::peakKiB, 0},
+      {"start to prompt (ms)", &Sample::startMs, 1},      {"first frame (bytes)", &Sample::firstFrameBytes, 0},
+      {"bytes per typed char", &Sample::bytesPerChar, 2}, {"bytes per char, steady", &Sample::steadyBytesPerChar, 1},
+      {"idle 3 s: CPU (ms)", &Sample::idleCpuMs, 1},      {"idle 3 s: wake-ups", &Sample::idleWakeups, 0},
+      {"idle 3 s: bytes sent", &Sample::idleBytes, 0},    {"peak memory VmHWM (KiB)", &Sample::peakKiB, 0},
   };
   std::printf("Medians (min-max) over %d runs, 80x25 pty, TERM=xterm-256color, C.UTF-8\n\n", runs);
   std::printf("| measure |");

@@ -5,8 +5,8 @@ namespace qz {
 void readConfiguration(FileSlot& slot, ScriptState& state) {
   slot.openForReading(kConfigFileName);
   // Anything after the fifth item is never read.
-  for (std::string* field : {&state.userId, &state.password, &state.dialTarget, &state.closingCommand,
-                             &state.returnDirectory}) {
+  for (std::string* field :
+       {&state.userId, &state.password, &state.dialTarget, &state.closingCommand, &state.returnDirectory}) {
     *field = slot.readItem();
   }
   slot.closeAll();

@@ -38,8 +38,7 @@ std::string screenText(const Screen& screen, int fromRow) {
   return out;
 }
 
-Console::Console(Terminal& terminal)
-    : terminal_(terminal), renderer_(terminal.caps()), decoder_(terminal.utf8()) {
+Console::Console(Terminal& terminal) : terminal_(terminal), renderer_(terminal.caps()), decoder_(terminal.utf8()) {
   terminal_.describeKeys(decoder_);
 }
 

@@ -2,8 +2,9 @@
 // full disk or a failing device in for the real one.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace qz {

@@ -1,9 +1,10 @@
 #include "io/dos_name.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
 
 #include "io/failure.h"
 #include "io/text.h"
@@ -68,7 +69,8 @@ bool isDosPart(std::string_view part) {
   if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string_view::npos) return false;
   for (char c : part) {
     if (c >= 'a' && c <= 'z') return false;
-    if (static_cast<unsigned char>(c) < 0x20 || kForbidden.find(c) != std::string_view::npos || isSeparator(c)) return false;
+    if (static_cast<unsigned char>(c) < 0x20 || kForbidden.find(c) != std::string_view::npos || isSeparator(c))
+      return false;
   }
   return true;
 }

@@ -16,7 +16,7 @@ struct PathPart {
 };
 
 struct NormalisedName {
-  int failure = 0;  ///< 0, or the failure number the name gives
+  int failure = 0;              ///< 0, or the failure number the name gives
   std::vector<PathPart> parts;  ///< from the root down
 
   /// The Linux path as the parts spell it ("/" joined).

@@ -12,14 +12,22 @@ struct Entry {
 };
 
 constexpr Entry kMessages[] = {
-    {kOutOfStringSpace, "Out of string space"},   {kBadFileNameOrNumber, "Bad file name or number"},
-    {kFileNotFound, "File not found"},            {kBadFileMode, "Bad file mode"},
-    {kFileAlreadyOpen, "File already open"},      {kDeviceIoError, "Device I/O error"},
-    {kDiskFull, "Disk full"},                     {kInputPastEnd, "Input past end of file"},
-    {kBadFileName, "Bad file name"},              {kTooManyFiles, "Too many files"},
-    {kDeviceUnavailable, "Device unavailable"},   {kPermissionDenied, "Permission denied"},
-    {kDiskNotReady, "Disk not ready"},            {kDiskMediaError, "Disk-media error"},
-    {kPathFileAccessError, "Path/File access error"}, {kPathNotFound, "Path not found"},
+    {kOutOfStringSpace, "Out of string space"},
+    {kBadFileNameOrNumber, "Bad file name or number"},
+    {kFileNotFound, "File not found"},
+    {kBadFileMode, "Bad file mode"},
+    {kFileAlreadyOpen, "File already open"},
+    {kDeviceIoError, "Device I/O error"},
+    {kDiskFull, "Disk full"},
+    {kInputPastEnd, "Input past end of file"},
+    {kBadFileName, "Bad file name"},
+    {kTooManyFiles, "Too many files"},
+    {kDeviceUnavailable, "Device unavailable"},
+    {kPermissionDenied, "Permission denied"},
+    {kDiskNotReady, "Disk not ready"},
+    {kDiskMediaError, "Disk-media error"},
+    {kPathFileAccessError, "Path/File access error"},
+    {kPathNotFound, "Path not found"},
 };
 
 // A source file's name folded to 16 bits: the segment half of a location.
@@ -34,8 +42,7 @@ std::uint16_t fileSegment(std::string_view file) {
 
 Failure::Failure(int number, Where where) : number_(number) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04X:%04X", fileSegment(where.file),
-                static_cast<unsigned>(where.line & 0xFFFF));
+  std::snprintf(buf, sizeof buf, "%04X:%04X", fileSegment(where.file), static_cast<unsigned>(where.line & 0xFFFF));
   location_ = buf;
 }
 

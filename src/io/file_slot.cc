@@ -12,12 +12,19 @@ int failureForErrno(int err, FileOp op) {
   switch (err) {
     case ENOENT: return op == FileOp::OpenRead ? kFileNotFound : kPathNotFound;
     case ENOTDIR: return kPathNotFound;
-    case EACCES: case EPERM: case EISDIR: return kPathFileAccessError;
-    case EROFS: case ETXTBSY: case EBUSY: case EWOULDBLOCK: return kPermissionDenied;
-    case EMFILE: case ENFILE: return kTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return kPathFileAccessError;
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+    case EWOULDBLOCK: return kPermissionDenied;
+    case EMFILE:
+    case ENFILE: return kTooManyFiles;
     case ENAMETOOLONG: return kBadFileName;
     case EIO: return kDeviceIoError;
-    case ENOSPC: case EDQUOT: return op == FileOp::OpenWrite ? kTooManyFiles : kDiskFull;
+    case ENOSPC:
+    case EDQUOT: return op == FileOp::OpenWrite ? kTooManyFiles : kDiskFull;
     case EFBIG: return kDiskFull;
     default: return op == FileOp::OpenRead ? kFileNotFound : kDeviceIoError;
   }

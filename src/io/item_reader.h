@@ -1,7 +1,6 @@
 // Items of a data file: a line, or up to a comma, or a double-quoted text.
 #pragma once
 
-
 #include <string>
 #include <string_view>
 

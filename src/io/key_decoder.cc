@@ -17,19 +17,19 @@ struct Form {
 // The forms xterm, VT100/VT220, rxvt and the Linux console send for the keys
 // the line editor knows.
 constexpr std::array kForms = {
-    Form{"[A", kUp},     Form{"[B", kDown},    Form{"[C", kRight},   Form{"[D", kLeft},
-    Form{"OA", kUp},     Form{"OB", kDown},    Form{"OC", kRight},   Form{"OD", kLeft},
-    Form{"[H", kHome},   Form{"[F", kEnd},     Form{"OH", kHome},    Form{"OF", kEnd},
-    Form{"[1~", kHome},  Form{"[7~", kHome},   Form{"[4~", kEnd},    Form{"[8~", kEnd},
-    Form{"[2~", kIns},   Form{"[3~", kDel},    Form{"[5~", kPgUp},   Form{"[6~", kPgDn},
-    Form{"OP", kF1},     Form{"OQ", kF1 + 1},  Form{"OR", kF1 + 2},  Form{"OS", kF1 + 3},
-    Form{"[11~", kF1},   Form{"[12~", kF1 + 1}, Form{"[13~", kF1 + 2}, Form{"[14~", kF1 + 3},
-    Form{"[15~", kF1 + 4}, Form{"[17~", kF1 + 5}, Form{"[18~", kF1 + 6}, Form{"[19~", kF1 + 7},
-    Form{"[20~", kF1 + 8}, Form{"[21~", kF1 + 9}, Form{"[23~", kF11}, Form{"[24~", kF12},
-    Form{"[[A", kF1},    Form{"[[B", kF1 + 1}, Form{"[[C", kF1 + 2}, Form{"[[D", kF1 + 3},
-    Form{"[[E", kF1 + 4}, Form{"Od", kCtrlLeft}, Form{"Oc", kCtrlRight}, Form{"[8^", kCtrlEnd},
-    Form{"[7^", kCtrlHome}, Form{"[5^", kCtrlPgUp}, Form{"[6^", kCtrlPgDn},
-    Form{"[E", 0x4C},    Form{"OE", 0x4C},  // keypad 5
+    Form{"[A", kUp},        Form{"[B", kDown},      Form{"[C", kRight},     Form{"[D", kLeft},
+    Form{"OA", kUp},        Form{"OB", kDown},      Form{"OC", kRight},     Form{"OD", kLeft},
+    Form{"[H", kHome},      Form{"[F", kEnd},       Form{"OH", kHome},      Form{"OF", kEnd},
+    Form{"[1~", kHome},     Form{"[7~", kHome},     Form{"[4~", kEnd},      Form{"[8~", kEnd},
+    Form{"[2~", kIns},      Form{"[3~", kDel},      Form{"[5~", kPgUp},     Form{"[6~", kPgDn},
+    Form{"OP", kF1},        Form{"OQ", kF1 + 1},    Form{"OR", kF1 + 2},    Form{"OS", kF1 + 3},
+    Form{"[11~", kF1},      Form{"[12~", kF1 + 1},  Form{"[13~", kF1 + 2},  Form{"[14~", kF1 + 3},
+    Form{"[15~", kF1 + 4},  Form{"[17~", kF1 + 5},  Form{"[18~", kF1 + 6},  Form{"[19~", kF1 + 7},
+    Form{"[20~", kF1 + 8},  Form{"[21~", kF1 + 9},  Form{"[23~", kF11},     Form{"[24~", kF12},
+    Form{"[[A", kF1},       Form{"[[B", kF1 + 1},   Form{"[[C", kF1 + 2},   Form{"[[D", kF1 + 3},
+    Form{"[[E", kF1 + 4},   Form{"Od", kCtrlLeft},  Form{"Oc", kCtrlRight}, Form{"[8^", kCtrlEnd},
+    Form{"[7^", kCtrlHome}, Form{"[5^", kCtrlPgUp}, Form{"[6^", kCtrlPgDn}, Form{"[E", 0x4C},
+    Form{"OE", 0x4C},  // keypad 5
 };
 
 std::uint8_t baseScan(std::string_view form) {
@@ -221,8 +221,14 @@ void KeyDecoder::elapse(int ms) {
 void KeyDecoder::flush() {
   switch (state_) {
     case State::Idle: return;
-    case State::Esc: reset(); emit(Key::ordinary(kEsc)); return;
-    case State::Utf8: reset(); emit(Key::refused()); return;
+    case State::Esc:
+      reset();
+      emit(Key::ordinary(kEsc));
+      return;
+    case State::Utf8:
+      reset();
+      emit(Key::refused());
+      return;
     default: abandonSequence(); return;
   }
 }

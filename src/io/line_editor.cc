@@ -46,9 +46,7 @@ bool LineEditor::handleOrdinary(std::uint8_t b) {
   switch (b) {
     case kBackspace: return backspace();
     case kTab: return tab();
-    case kEsc:
-      st_.insert = false;
-      return erase(0, st_.reply.size());
+    case kEsc: st_.insert = false; return erase(0, st_.reply.size());
     default: return type(b);  // other control bytes are stored and shown as glyphs
   }
 }
@@ -155,7 +153,8 @@ void LineEditor::show(size_t from, size_t oldSize) {
     if (cell < 0 || cell > kLastCell) continue;
     std::uint8_t glyph = ' ';
     if (i < st_.reply.size()) glyph = masked_ ? '*' : static_cast<std::uint8_t>(st_.reply[i]);
-    if (screen_.cell(cell / kCols + 1, cell % kCols + 1) != glyph) screen_.putGlyph(cell / kCols + 1, cell % kCols + 1, glyph);
+    if (screen_.cell(cell / kCols + 1, cell % kCols + 1) != glyph)
+      screen_.putGlyph(cell / kCols + 1, cell % kCols + 1, glyph);
   }
   placeCursor();
 }

@@ -15,10 +15,10 @@ struct EditState {
   std::string reply;
   std::size_t cursor = 0;  ///< index into reply, 0..size
   bool insert = false;
-  int start = 0;           ///< cell of reply[0], counted row by row from row 1, column 1
-  int promptEndRow = 1;    ///< where writing the prompt left the cursor
+  int start = 0;         ///< cell of reply[0], counted row by row from row 1, column 1
+  int promptEndRow = 1;  ///< where writing the prompt left the cursor
   int promptEndCol = 1;
-  int scrolls = 0;         ///< text-window scrolls since the edit began
+  int scrolls = 0;  ///< text-window scrolls since the edit began
 };
 
 class LineEditor {

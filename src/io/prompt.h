@@ -12,8 +12,7 @@ namespace qz {
 
 /// Writes the prompt at the cursor and returns the raw reply once Enter is pressed.
 /// A break ends the program: "*Break*", the keyboard emptied, BreakRequested thrown.
-std::string editReply(Screen& screen, KeySource& keys, std::string_view prompt,
-                      LineEditor& editor);
+std::string editReply(Screen& screen, KeySource& keys, std::string_view prompt, LineEditor& editor);
 
 /// The value of a reply; an invalid reply gives "Redo from start" and the prompt again.
 std::string promptedReply(Screen& screen, KeySource& keys, std::string_view prompt);

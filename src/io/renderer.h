@@ -13,8 +13,8 @@ namespace qz {
 
 /// What the terminal's description offers, as ready-made byte strings.
 struct TermCaps {
-  std::string clear;                               ///< clears and homes the cursor
-  std::function<std::string(int, int)> moveTo;    ///< 1-based row, column
+  std::string clear;                            ///< clears and homes the cursor
+  std::function<std::string(int, int)> moveTo;  ///< 1-based row, column
   std::string hideCursor;
   std::string showCursor;
   std::function<std::string(CursorShape)> shape;  ///< unset: shapes are not shown
@@ -52,8 +52,8 @@ class Renderer {
 
   TermCaps caps_;
   std::array<std::uint8_t, Screen::kRows * Screen::kCols> shown_{};
-  bool known_ = false;       // shown_ matches the terminal
-  bool noticeUp_ = false;    // the "window too small" line is showing
+  bool known_ = false;     // shown_ matches the terminal
+  bool noticeUp_ = false;  // the "window too small" line is showing
   bool cursorKnown_ = false;
   int curRow_ = 1, curCol_ = 1;
   bool cursorVisible_ = true;  // a terminal starts with its cursor showing

@@ -12,7 +12,6 @@ void Screen::clear() {
   cursor_.row = 1;
   cursor_.col = 1;
   cursor_.visible = false;
-  ++revision_;
 }
 
 void Screen::place(int row, int col) {
@@ -55,13 +54,9 @@ void Screen::scrollTextWindow() {
   std::memmove(base, base + kCols, static_cast<size_t>(kCols * (kTextRows - 1)));
   std::fill(base + kCols * (kTextRows - 1), base + kCols * kTextRows, ' ');
   ++scrolls_;
-  ++revision_;
 }
 
-void Screen::putGlyph(int row, int col, std::uint8_t glyph) {
-  cells_[index(row, col)] = glyph;
-  ++revision_;
-}
+void Screen::putGlyph(int row, int col, std::uint8_t glyph) { cells_[index(row, col)] = glyph; }
 
 int Screen::takeBeeps() {
   int fresh = beeps_ - beepsTaken_;
@@ -104,7 +99,6 @@ void Screen::writeControl(std::uint8_t b) {
 void Screen::clearTextWindow() {
   std::fill(cells_.begin(), cells_.begin() + kCols * kTextRows, ' ');
   place(1, 1);
-  ++revision_;
 }
 
 }  // namespace qz

@@ -12,8 +12,8 @@ namespace qz {
 enum class CursorShape { Underline, HalfBlock };
 
 struct Cursor {
-  int row = 1;     ///< 1..25
-  int col = 1;     ///< 1..81; 81 means "after a write that filled the row"
+  int row = 1;  ///< 1..25
+  int col = 1;  ///< 1..81; 81 means "after a write that filled the row"
   bool visible = false;
   CursorShape shape = CursorShape::Underline;
 };
@@ -57,8 +57,6 @@ class Screen {
   std::string_view row(int row) const;
   /// How often the text window has scrolled since start (lets a viewer follow rows).
   long scrollCount() const { return scrolls_; }
-  /// Bumped by every change to cells; a renderer compares it to skip idle frames.
-  unsigned long revision() const { return revision_; }
 
  private:
   static int index(int row, int col) { return (row - 1) * kCols + (col - 1); }
@@ -71,7 +69,6 @@ class Screen {
   int beeps_ = 0;
   int beepsTaken_ = 0;
   long scrolls_ = 0;
-  unsigned long revision_ = 0;
 };
 
 }  // namespace qz

@@ -39,7 +39,9 @@ char emergencyBytes[64];
 size_t emergencyLength = 0;
 
 void emergencyRestore() {
-  if (emergencyLength > 0) [[maybe_unused]] auto n = ::write(STDOUT_FILENO, emergencyBytes, emergencyLength);
+  if (emergencyLength > 0) {
+    [[maybe_unused]] auto n = ::write(STDOUT_FILENO, emergencyBytes, emergencyLength);
+  }
   if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
@@ -63,13 +65,12 @@ std::vector<std::pair<std::string, std::uint8_t>> keysOfLoadedDescription() {
   static constexpr struct {
     const char* name;
     std::uint8_t scan;
-  } kKeys[] = {{"kcuu1", kUp},      {"kcud1", kDown},       {"kcub1", kLeft},     {"kcuf1", kRight},
-               {"khome", kHome},    {"kend", kEnd},         {"kich1", kIns},      {"kdch1", kDel},
-               {"kpp", kPgUp},      {"knp", kPgDn},         {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight},
-               {"kEND5", kCtrlEnd}, {"kHOM5", kCtrlHome},   {"kf11", kF11},       {"kf12", kF12},
-               {"kf1", kF1},        {"kf2", kF1 + 1},       {"kf3", kF1 + 2},     {"kf4", kF1 + 3},
-               {"kf5", kF1 + 4},    {"kf6", kF1 + 5},       {"kf7", kF1 + 6},     {"kf8", kF1 + 7},
-               {"kf9", kF1 + 8},    {"kf10", kF1 + 9}};
+  } kKeys[] = {{"kcuu1", kUp},       {"kcud1", kDown},      {"kcub1", kLeft},    {"kcuf1", kRight},    {"khome", kHome},
+               {"kend", kEnd},       {"kich1", kIns},       {"kdch1", kDel},     {"kpp", kPgUp},       {"knp", kPgDn},
+               {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight}, {"kEND5", kCtrlEnd}, {"kHOM5", kCtrlHome}, {"kf11", kF11},
+               {"kf12", kF12},       {"kf1", kF1},          {"kf2", kF1 + 1},    {"kf3", kF1 + 2},     {"kf4", kF1 + 3},
+               {"kf5", kF1 + 4},     {"kf6", kF1 + 5},      {"kf7", kF1 + 6},    {"kf8", kF1 + 7},     {"kf9", kF1 + 8},
+               {"kf10", kF1 + 9}};
   std::vector<std::pair<std::string, std::uint8_t>> keys;
   for (const auto& k : kKeys) {
     std::string sequence = capability(k.name);
@@ -99,7 +100,7 @@ class PosixTerminal final : public Terminal {
       tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
     }
     TermCaps c = caps();
-    std::string bytes = (outTty_ ? c.resetShape + c.showCursor : std::string()) + "";
+    std::string bytes = outTty_ ? c.resetShape + c.showCursor : std::string();
     emergencyLength = std::min(bytes.size(), sizeof emergencyBytes);
     std::memcpy(emergencyBytes, bytes.data(), emergencyLength);
     signals::onFatal(emergencyRestore);
@@ -179,7 +180,9 @@ class PosixTerminal final : public Terminal {
   }
 
   void sleepMs(int ms) override {
-    struct timespec ts {ms / 1000, (ms % 1000) * 1000000L};
+    struct timespec ts {
+      ms / 1000, (ms % 1000) * 1000000L
+    };
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR && signals::termination() == 0) {
     }
   }

@@ -27,7 +27,7 @@ std::string errnoText(int err) { return std::strerror(err); }
 }  // namespace
 
 const std::array<const char*, 5> kItemLabels = {"User ID", "Password", "Dial target", "Closing command",
-                                                 "Return directory"};
+                                                "Return directory"};
 
 EncodedItem encodeItem(std::string_view value) {
   if (value.find('\0') != std::string_view::npos) return {std::nullopt, "a NUL byte (0x00)"};

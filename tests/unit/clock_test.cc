@@ -25,8 +25,8 @@ TEST(Clock, DateAndTimeTexts) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(dateText(c.at), c.date);
-    EXPECT_EQ(timeText(c.at), c.time) << c.date << " " << c.at.hour << ":" << c.at.minute << ":" << c.at.second
-                                      << "." << c.at.hundredths;
+    EXPECT_EQ(timeText(c.at), c.time) << c.date << " " << c.at.hour << ":" << c.at.minute << ":" << c.at.second << "."
+                                      << c.at.hundredths;
   }
 }
 

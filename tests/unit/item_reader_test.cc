@@ -35,8 +35,11 @@ struct ItemCase {
 
 TEST(ItemReader, Fixtures) {
   const ItemCase cases[] = {
-      {"five plain lines", "JOE\r\nsecret\r\n555-1234\r\nexit\r\nC:\\\r\n", {"JOE", "secret", "555-1234", "exit", "C:\\"}},
-      {"comma in an unquoted line shifts later items", "id\r\n123,456\r\ndial\r\ncmd\r\ndir\r\n",
+      {"five plain lines",
+       "JOE\r\nsecret\r\n555-1234\r\nexit\r\nC:\\\r\n",
+       {"JOE", "secret", "555-1234", "exit", "C:\\"}},
+      {"comma in an unquoted line shifts later items",
+       "id\r\n123,456\r\ndial\r\ncmd\r\ndir\r\n",
        {"id", "123", "456", "dial", "cmd"}},
       {"quoted item keeps comma and inner blanks", "\" a, b \"\r\nx\r\n", {" a, b ", "x", "#62"}},
       {"quoted item takes CR and LF", "\"a\r\nb\"\r\nc\r\n", {"a\r\nb", "c", "#62"}},
@@ -47,8 +50,14 @@ TEST(ItemReader, Fixtures) {
       {"LF then CR dropped too", "a\n\rb\r\n", {"ab", "#62"}},
       {"last line without CR LF", "1\r\n2\r\n3\r\n4\r\n5", {"1", "2", "3", "4", "5"}},
       {"too few items", "1\r\n2\r\n3\r\n4\r\n", {"1", "2", "3", "4", "#62"}},
-      {"0x1A ends the data", "1\r\n2\x1A" "3\r\n", {"1", "2", "#62"}},
-      {"0x1A ends a quoted item", "\"ab\x1A" "c\"", {"ab", "#62"}},
+      {"0x1A ends the data",
+       "1\r\n2\x1A"
+       "3\r\n",
+       {"1", "2", "#62"}},
+      {"0x1A ends a quoted item",
+       "\"ab\x1A"
+       "c\"",
+       {"ab", "#62"}},
       {"empty file", "", {"#62"}},
       {"only blanks", "    ", {"#62"}},
       {"empty line gives empty item", "\r\nx\r\n", {"", "x", "#62"}},

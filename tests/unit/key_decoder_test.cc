@@ -27,26 +27,49 @@ struct SeqCase {
 
 TEST(KeyDecoder, SequencesOfCommonTerminals) {
   const SeqCase cases[] = {
-      {"xterm", "\x1B[D", ext(kLeft)},          {"xterm app", "\x1BOD", ext(kLeft)},
-      {"xterm", "\x1B[C", ext(kRight)},         {"xterm", "\x1B[A", ext(kUp)},
-      {"xterm", "\x1B[B", ext(kDown)},          {"xterm", "\x1B[H", ext(kHome)},
-      {"xterm", "\x1B[F", ext(kEnd)},           {"xterm app", "\x1BOH", ext(kHome)},
-      {"vt220", "\x1B[1~", ext(kHome)},         {"vt220", "\x1B[4~", ext(kEnd)},
-      {"rxvt", "\x1B[7~", ext(kHome)},          {"rxvt", "\x1B[8~", ext(kEnd)},
-      {"vt220", "\x1B[2~", ext(kIns)},          {"vt220", "\x1B[3~", ext(kDel)},
-      {"vt220", "\x1B[5~", ext(kPgUp)},         {"vt220", "\x1B[6~", ext(kPgDn)},
-      {"xterm", "\x1BOP", ext(kF1)},            {"xterm", "\x1BOS", ext(kF1 + 3)},
-      {"vt220", "\x1B[11~", ext(kF1)},          {"xterm", "\x1B[15~", ext(kF1 + 4)},
-      {"xterm", "\x1B[21~", ext(kF1 + 9)},      {"xterm", "\x1B[23~", ext(kF11)},
-      {"xterm", "\x1B[24~", ext(kF12)},         {"linux", "\x1B[[A", ext(kF1)},
-      {"linux", "\x1B[[E", ext(kF1 + 4)},       {"xterm", "\x1B[1;5D", ext(kCtrlLeft)},
-      {"xterm", "\x1B[1;5C", ext(kCtrlRight)},  {"xterm", "\x1B[1;5F", ext(kCtrlEnd)},
-      {"xterm", "\x1B[4;5~", ext(kCtrlEnd)},    {"rxvt", "\x1BOd", ext(kCtrlLeft)},
-      {"rxvt", "\x1BOc", ext(kCtrlRight)},      {"rxvt", "\x1B[8^", ext(kCtrlEnd)},
-      {"old xterm", "\x1BO5D", ext(kCtrlLeft)}, {"xterm shift", "\x1B[1;2D", ext(kLeft)},
-      {"xterm alt", "\x1B[1;3D", ext(kUnknownKey)}, {"meta", "\x1B" "a", ext(0x1E)},
-      {"meta", "\x1BX", ext(0x2D)},             {"unknown", "\x1B[99~", ext(kUnknownKey)},
-      {"unknown", "\x1B[?1;2c", ext(kUnknownKey)}, {"unknown", "\x1B,", ext(kUnknownKey)},
+      {"xterm", "\x1B[D", ext(kLeft)},
+      {"xterm app", "\x1BOD", ext(kLeft)},
+      {"xterm", "\x1B[C", ext(kRight)},
+      {"xterm", "\x1B[A", ext(kUp)},
+      {"xterm", "\x1B[B", ext(kDown)},
+      {"xterm", "\x1B[H", ext(kHome)},
+      {"xterm", "\x1B[F", ext(kEnd)},
+      {"xterm app", "\x1BOH", ext(kHome)},
+      {"vt220", "\x1B[1~", ext(kHome)},
+      {"vt220", "\x1B[4~", ext(kEnd)},
+      {"rxvt", "\x1B[7~", ext(kHome)},
+      {"rxvt", "\x1B[8~", ext(kEnd)},
+      {"vt220", "\x1B[2~", ext(kIns)},
+      {"vt220", "\x1B[3~", ext(kDel)},
+      {"vt220", "\x1B[5~", ext(kPgUp)},
+      {"vt220", "\x1B[6~", ext(kPgDn)},
+      {"xterm", "\x1BOP", ext(kF1)},
+      {"xterm", "\x1BOS", ext(kF1 + 3)},
+      {"vt220", "\x1B[11~", ext(kF1)},
+      {"xterm", "\x1B[15~", ext(kF1 + 4)},
+      {"xterm", "\x1B[21~", ext(kF1 + 9)},
+      {"xterm", "\x1B[23~", ext(kF11)},
+      {"xterm", "\x1B[24~", ext(kF12)},
+      {"linux", "\x1B[[A", ext(kF1)},
+      {"linux", "\x1B[[E", ext(kF1 + 4)},
+      {"xterm", "\x1B[1;5D", ext(kCtrlLeft)},
+      {"xterm", "\x1B[1;5C", ext(kCtrlRight)},
+      {"xterm", "\x1B[1;5F", ext(kCtrlEnd)},
+      {"xterm", "\x1B[4;5~", ext(kCtrlEnd)},
+      {"rxvt", "\x1BOd", ext(kCtrlLeft)},
+      {"rxvt", "\x1BOc", ext(kCtrlRight)},
+      {"rxvt", "\x1B[8^", ext(kCtrlEnd)},
+      {"old xterm", "\x1BO5D", ext(kCtrlLeft)},
+      {"xterm shift", "\x1B[1;2D", ext(kLeft)},
+      {"xterm alt", "\x1B[1;3D", ext(kUnknownKey)},
+      {"meta",
+       "\x1B"
+       "a",
+       ext(0x1E)},
+      {"meta", "\x1BX", ext(0x2D)},
+      {"unknown", "\x1B[99~", ext(kUnknownKey)},
+      {"unknown", "\x1B[?1;2c", ext(kUnknownKey)},
+      {"unknown", "\x1B,", ext(kUnknownKey)},
   };
   for (const auto& c : cases) {
     auto keys = decode(c.bytes);
@@ -116,13 +139,15 @@ TEST(KeyDecoder, BackspaceAndEnterForms) {
 }
 
 TEST(KeyDecoder, NonAsciiCharactersBecomeCodePage437Bytes) {
-  EXPECT_EQ(decode("\xC3\xA9"), std::vector<Key>{byte(0x82)});           // é
-  EXPECT_EQ(decode("\xE2\x95\x90"), std::vector<Key>{byte(0xCD)});       // ═
-  EXPECT_EQ(decode("\xC3\xA9", false).size(), 2u);                        // Latin-1: two characters
-  EXPECT_EQ(decode("\xE9", false), std::vector<Key>{byte(0x82)});        // é in Latin-1
-  EXPECT_EQ(decode("\xE2\x82\xAC"), std::vector<Key>{Key::refused()});   // € has no byte
+  EXPECT_EQ(decode("\xC3\xA9"), std::vector<Key>{byte(0x82)});          // é
+  EXPECT_EQ(decode("\xE2\x95\x90"), std::vector<Key>{byte(0xCD)});      // ═
+  EXPECT_EQ(decode("\xC3\xA9", false).size(), 2u);                      // Latin-1: two characters
+  EXPECT_EQ(decode("\xE9", false), std::vector<Key>{byte(0x82)});       // é in Latin-1
+  EXPECT_EQ(decode("\xE2\x82\xAC"), std::vector<Key>{Key::refused()});  // € has no byte
   EXPECT_EQ(decode("\xF0\x9F\x98\x80"), std::vector<Key>{Key::refused()});
-  EXPECT_EQ(decode("\xC3" "a"), (std::vector<Key>{Key::refused(), byte('a')}));
+  EXPECT_EQ(decode("\xC3"
+                   "a"),
+            (std::vector<Key>{Key::refused(), byte('a')}));
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ struct Editing {
 
 struct KeyCase {
   const char* name;
-  std::string before;      // typed first
-  std::vector<Key> keys;   // then these
+  std::string before;     // typed first
+  std::vector<Key> keys;  // then these
   std::string reply;
   size_t cursor;
   bool insert;
@@ -63,8 +63,20 @@ TEST(LineEditor, EveryKeyOfTheTable) {
       {"Ctrl-Left to previous word", "one two3 x", {ext(kCtrlLeft), ext(kCtrlLeft)}, "one two3 x", 4, false, 0},
       {"Ctrl-Left skips punctuation", "ab..cd", {ext(kCtrlLeft), ext(kCtrlLeft)}, "ab..cd", 0, false, 0},
       {"Ctrl-Right to next word", "one two x", {ext(kHome), ext(kCtrlRight)}, "one two x", 4, false, 0},
-      {"Ctrl-Right past last word to end", "one two", {ext(kHome), ext(kCtrlRight), ext(kCtrlRight)}, "one two", 7, false, 0},
-      {"Ctrl-End erases to the end", "abcdef", {ext(kHome), ext(kRight), ext(kRight), ext(kCtrlEnd)}, "ab", 2, false, 0},
+      {"Ctrl-Right past last word to end",
+       "one two",
+       {ext(kHome), ext(kCtrlRight), ext(kCtrlRight)},
+       "one two",
+       7,
+       false,
+       0},
+      {"Ctrl-End erases to the end",
+       "abcdef",
+       {ext(kHome), ext(kRight), ext(kRight), ext(kCtrlEnd)},
+       "ab",
+       2,
+       false,
+       0},
       {"Esc erases everything", "abc", {Key::ordinary(kEsc)}, "", 0, false, 0},
       {"Esc switches insert off", "abc", {ext(kIns), Key::ordinary(kEsc)}, "", 0, false, 0},
       {"movement switches insert off", "abc", {ext(kIns), ext(kLeft)}, "abc", 2, false, 0},

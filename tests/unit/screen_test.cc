@@ -56,23 +56,18 @@ TEST(Screen, WrapOnRow24Scrolls) {
 struct ControlCase {
   const char* name;
   std::string text;
-  int row, col;       // cursor afterwards, starting from row 3, column 12
+  int row, col;  // cursor afterwards, starting from row 3, column 12
   int beeps;
-  bool cleared;       // rows 1..24 blanked
+  bool cleared;  // rows 1..24 blanked
 };
 
 TEST(Screen, ControlBytes) {
   const ControlCase cases[] = {
-      {"bell", "\x07", 3, 12, 1, false},
-      {"tab to the next of 9, 17, 25", "\x09", 3, 17, 0, false},
-      {"line feed", "\x0A", 4, 1, 0, false},
-      {"carriage return", "\x0D", 4, 1, 0, false},
-      {"home", "\x0B", 1, 1, 0, false},
-      {"clear the text window", "\x0C", 1, 1, 0, true},
-      {"right", "\x1C", 3, 13, 0, false},
-      {"left", "\x1D", 3, 11, 0, false},
-      {"up", "\x1E", 2, 12, 0, false},
-      {"down", "\x1F", 4, 12, 0, false},
+      {"bell", "\x07", 3, 12, 1, false},     {"tab to the next of 9, 17, 25", "\x09", 3, 17, 0, false},
+      {"line feed", "\x0A", 4, 1, 0, false}, {"carriage return", "\x0D", 4, 1, 0, false},
+      {"home", "\x0B", 1, 1, 0, false},      {"clear the text window", "\x0C", 1, 1, 0, true},
+      {"right", "\x1C", 3, 13, 0, false},    {"left", "\x1D", 3, 11, 0, false},
+      {"up", "\x1E", 2, 12, 0, false},       {"down", "\x1F", 4, 12, 0, false},
   };
   for (const auto& c : cases) {
     Screen s;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "control/host.h"
-#include "io/disk.h"
 #include "io/clock.h"
+#include "io/disk.h"
 #include "io/exits.h"
 #include "io/key_source.h"
 #include "io/screen.h"
