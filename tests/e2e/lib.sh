@@ -40,6 +40,7 @@ standin_setup() {
 #!/bin/sh
 printf '%s\n' "$0" "$@" > setup.args
 printf '%s\n' "$QZ_MARK" > setup.env
+stty -g > setup.stty
 exit 42
 SH
   chmod +x "$WORK/QZSETUP.EXE"

@@ -14,5 +14,6 @@ expect_eq "status seen is the setup program's" "$(wait_exit)" "42"
 expect_eq "arguments" "$(cat "$WORK/setup.args" 2>/dev/null | tr '\n' '|')" "$WORK/qzsetup.exe|-a|two words|"
 expect_eq "environment" "$(cat "$WORK/setup.env" 2>/dev/null)" "marked"
 expect_eq "screen left as it was" "$(row 3)" "Hit any key to return to system"
+cmp -s "$WORK/stty.before" "$WORK/setup.stty" || fail "the setup program got a terminal in other modes"
 expect_sane_terminal
 finish

@@ -17,4 +17,21 @@ expect_eq "status is 128 + SIGTERM" "$(wait_exit)" "143"
 expect_eq "lines on disk" "$(wc -l < "$WORK/TERM.CMD")" "34"
 expect_eq "last line" "$(tail -n 1 "$WORK/TERM.CMD" | tr -d '\r')" 'WAITFOR "LIB "'
 expect_sane_terminal
+
+# SIGHUP takes the same road; a fatal signal still hands the terminal back.
+for sig in HUP SEGV; do
+  rm -f "$WORK/exit.txt" "$WORK/stty.after"
+  tmx kill-server
+  start
+  type_text 'dir'
+  wait_row 1 "Enter Download Directory for this file: dir"
+  qz_signal "$sig"
+  status=$(wait_exit)
+  case $sig in
+    HUP) expect_eq "status is 128 + SIGHUP" "$status" "129" ;;
+    SEGV) expect_eq "status is 128 + SIGSEGV" "$status" "139" ;;
+  esac
+  expect_sane_terminal
+  expect_eq "cursor shown again after SIG$sig" "$(cursor_shown)" "1"
+done
 finish
