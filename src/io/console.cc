@@ -14,19 +14,11 @@ int elapsedMs(std::chrono::steady_clock::time_point since) {
   return static_cast<int>(duration_cast<milliseconds>(steady_clock::now() - since).count());
 }
 
-int lastTextRow(const Screen& screen) {
-  int last = 0;
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    if (screen.row(r).find_first_not_of(std::string_view(" \0\xFF", 3)) != std::string_view::npos) last = r;
-  }
-  return last;
-}
-
 }  // namespace
 
 std::string screenText(const Screen& screen, int fromRow) {
   std::string out;
-  int last = lastTextRow(screen);
+  int last = screen.lastUsedRow();
   for (int r = std::max(fromRow, 1); r <= last; ++r) {
     std::string_view row = screen.row(r);
     size_t end = row.find_last_not_of(std::string_view(" \0\xFF", 3));
@@ -117,7 +109,7 @@ void Console::dumpScreen() {
   // Rows printed before have moved up by the scrolls since.
   int from = dumpedRows_ == 0 ? 1 : dumpedRows_ - static_cast<int>(screen_.scrollCount() - dumpedAtScroll_) + 1;
   terminal_.writeOutput(screenText(screen_, from));
-  dumpedRows_ = std::max(lastTextRow(screen_), 1);
+  dumpedRows_ = std::max(screen_.lastUsedRow(), 1);
   dumpedAtScroll_ = screen_.scrollCount();
 }
 

@@ -1,7 +1,6 @@
 #include "io/line_editor.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace qz {
 namespace {
@@ -9,7 +8,8 @@ namespace {
 constexpr int kCols = Screen::kCols;
 constexpr int kLastCell = Screen::kTextRows * kCols - 1;  // row 24, column 80
 
-bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+// Words are ASCII letters and digits, whatever the locale.
+bool isWordByte(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 

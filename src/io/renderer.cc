@@ -203,10 +203,7 @@ std::string Renderer::leave(Screen& screen, int termRows, int termCols) {
   cursorVisible_ = true;
   shapeSet_ = false;
   if (noticeUp_) return out + "\r\n";
-  int last = 0;
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    if (screen.row(r).find_first_not_of(std::string_view(" \0\xFF", 3)) != std::string_view::npos) last = r;
-  }
+  int last = screen.lastUsedRow();
   if (last < termRows) {
     moveTo(last + 1, 1, out);
   } else {

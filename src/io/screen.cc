@@ -68,6 +68,15 @@ std::string_view Screen::row(int row) const {
   return {reinterpret_cast<const char*>(cells_.data()) + index(row, 1), static_cast<size_t>(kCols)};
 }
 
+int Screen::lastUsedRow() const {
+  // 0x00 and 0xFF show as blanks too.
+  constexpr std::string_view kBlankGlyphs(" \0\xFF", 3);
+  for (int r = kRows; r >= 1; --r) {
+    if (row(r).find_first_not_of(kBlankGlyphs) != std::string_view::npos) return r;
+  }
+  return 0;
+}
+
 void Screen::writeGlyph(std::uint8_t b) {
   // A full row leaves the cursor one past column 80; the next glyph wraps.
   if (cursor_.col > kCols) lineEnd();

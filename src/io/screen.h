@@ -55,6 +55,8 @@ class Screen {
   std::uint8_t cell(int row, int col) const { return cells_[index(row, col)]; }
   /// The row's 80 bytes.
   std::string_view row(int row) const;
+  /// The last row holding anything but blanks, or 0 for an empty screen.
+  int lastUsedRow() const;
   /// How often the text window has scrolled since start (lets a viewer follow rows).
   long scrollCount() const { return scrolls_; }
 
