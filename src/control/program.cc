@@ -37,6 +37,9 @@ int runProgram(Session& session, Disk& disk, Host& host) {
     session.slot.closeQuietly();
     endOfRunKeyPrompt(session.screen, session.keys);
     return 0;
+  } catch (const std::exception&) {
+    // An internal failure (memory exhausted, say) is never trapped; it has no message.
+    return fatalReport(session, 0, Failure(0, Where::here()).location());
   }
 }
 

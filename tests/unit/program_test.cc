@@ -300,5 +300,31 @@ TEST_F(Failing, BreakAtTheFirstPromptNeedsNoConfiguration) {
   EXPECT_FALSE(exists("QZ.XXX"));
 }
 
+TEST_F(Failing, AnInternalFailureGoesStraightToTheFatalReport) {
+  // Keys that run out of memory on the third key.
+  class Exhausting final : public KeySource {
+   public:
+    Key poll() override { return Key{}; }
+    Key wait() override {
+      if (++count_ == 3) throw std::bad_alloc();
+      return Key::ordinary(count_ == 1 ? 'd' : kEnter);
+    }
+    void discardPending() override {}
+    void pause(int) override {}
+    bool interactive() const override { return false; }
+
+   private:
+    int count_ = 0;
+  } keys;
+  writeFile("QUILLZAP.CFG", kConfig);
+  FileSlot slot(posixDisk());
+  Session session{screen_, keys, slot, clock_, {}};
+  EXPECT_EQ(runProgram(session, posixDisk(), host_), 0);
+  EXPECT_EQ(rowText(screen_, 16).substr(0, 71), "Unprintable error in line No line number in module QUILLZAP at address ")
+      << "below the menu's choice prompt";
+  EXPECT_EQ(host_.replacedWith_, "") << "no hand-over";
+  EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed);
+}
+
 }  // namespace
 }  // namespace qz
