@@ -66,10 +66,16 @@ char boxLetter(std::uint8_t b) {
 }
 
 char asciiStandIn(std::uint8_t b) {
-  static constexpr const char* kHigh =  // 0x80..0xFF
-      "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--24!<>"
-      "###||||++||+++++++-++||++--|-+---++++++++#####"
-      "aBGpSsmtPTOd8pe^=+><||/=o..v^2# ";
+  static constexpr char kHigh[] =  // 0x80..0xFF, sixteen to a row
+      "CueaaaaceeeiiiAA"
+      "EaAooouuyOUcLYPf"
+      "aiounNao?--24!<>"
+      "###|||||+||+++++"
+      "++++-++++++++=++"
+      "+++++++++++#####"
+      "aBGpSsmtFTOd8fen"
+      "=+><()/~o..vn2# ";
+  static_assert(sizeof kHigh == 129);
   if (b == 0x10) return '>';
   if (b == 0x11) return '<';
   if (b == 0x1E) return '^';

@@ -38,20 +38,25 @@ TEST(Renderer, GlyphsOfCodePage437InUtf8) {
 }
 
 TEST(Renderer, NoDataByteReachesTheTerminalAsAControlByte) {
-  Screen s;
-  Renderer r(xtermCaps());
-  for (int b = 0; b < 256; ++b) s.putGlyph(b / 80 + 1, b % 80 + 1, static_cast<std::uint8_t>(b));
-  std::string out = r.frame(s, 25, 80);
-  // Only escape sequences the renderer made may hold ESC; strip them and look.
-  std::string text;
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\x1B') {
-      while (i < out.size() && !(out[i] >= '@' && out[i] <= '~' && out[i] != '[')) ++i;
-      continue;
+  for (bool utf8 : {true, false}) {
+    Screen s;
+    Renderer r(xtermCaps(utf8));
+    for (int b = 0; b < 256; ++b) s.putGlyph(b / 80 + 1, b % 80 + 1, static_cast<std::uint8_t>(b));
+    std::string out = r.frame(s, 25, 80);
+    // Only escape sequences the renderer made may hold ESC; strip them and look.
+    std::string text;
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (out[i] == '\x1B') {
+        while (i < out.size() && !(out[i] >= '@' && out[i] <= '~' && out[i] != '[')) ++i;
+        continue;
+      }
+      text += out[i];
     }
-    text += out[i];
+    for (char c : text) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << int(c);
+    if (!utf8) {
+      for (char c : text) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "ASCII only outside UTF-8";
+    }
   }
-  for (char c : text) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << int(c);
 }
 
 TEST(Renderer, WithoutUtf8BoxesUseTheLineDrawingSet) {
