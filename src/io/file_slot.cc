@@ -86,20 +86,26 @@ void FileSlot::append(std::string_view bytes, const Where& where) {
   }
 }
 
-void FileSlot::flush(const Where& where) {
+int FileSlot::writeOut() noexcept {
   size_t done = 0;
-  while (done < used_) {
+  int err = 0;
+  while (done < used_ && err == 0) {
     ssize_t n = disk_.write(fd_, buffer_.data() + done, used_ - done);
     if (n <= 0) {
-      // What fitted stays on disk; the file is closed before the failure goes up.
-      int err = n < 0 ? static_cast<int>(-n) : ENOSPC;
-      used_ = 0;
-      closeQuietly();
-      raise(failureForErrno(err, FileOp::Write), where);
+      err = n < 0 ? static_cast<int>(-n) : ENOSPC;
+    } else {
+      done += static_cast<size_t>(n);
     }
-    done += static_cast<size_t>(n);
   }
-  used_ = 0;
+  used_ = 0;  // what fitted stays on disk; the rest is not tried again
+  return err;
+}
+
+void FileSlot::flush(const Where& where) {
+  if (int err = writeOut()) {
+    closeQuietly();  // the file is closed before the failure goes up
+    raise(failureForErrno(err, FileOp::Write), where);
+  }
 }
 
 void FileSlot::closeAll(Where where) {
@@ -116,15 +122,7 @@ void FileSlot::closeAll(Where where) {
 
 void FileSlot::closeQuietly() noexcept {
   if (mode_ == Mode::Closed) return;
-  if (mode_ == Mode::Writing) {
-    size_t done = 0;
-    while (done < used_) {
-      ssize_t n = disk_.write(fd_, buffer_.data() + done, used_ - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    used_ = 0;
-  }
+  if (mode_ == Mode::Writing) writeOut();
   disk_.close(fd_);
   mode_ = Mode::Closed;
   fd_ = -1;

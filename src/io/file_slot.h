@@ -44,6 +44,8 @@ class FileSlot : private ByteSource {
   void advance() override { ++taken_; }
   std::string resolve(std::string_view name, const Where& where);
   void append(std::string_view bytes, const Where& where);
+  /// Writes the buffer to the disk; 0, or the errno that stopped it.
+  int writeOut() noexcept;
   void flush(const Where& where);
 
   Disk& disk_;
