@@ -57,8 +57,9 @@ cd $(printf '%q' "$WORK")
 stty -g > stty.before
 ${PRE:-}
 $(printf '%q' "$QZ")$args
-echo \$? > exit.txt
+status=\$?
 stty -g > stty.after
+echo \$status > exit.txt  # last, so a test that sees it finds the modes too
 exec sleep 600
 SH
   tmx -f /dev/null new-session -d -x 80 -y 25 -e QZ_MARK=marked -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "bash $WORK/run.sh"

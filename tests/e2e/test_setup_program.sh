@@ -41,8 +41,9 @@ cat > "$WORK/run.sh" <<SH
 cd $(printf '%q' "$WORK")
 stty -g > stty.before
 $(printf '%q' "$SETUP")
-echo \$? > exit.txt
+status=\$?
 stty -g > stty.after
+echo \$status > exit.txt  # last, so a test that sees it finds the modes too
 exec sleep 600
 SH
 tmx -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 "bash $WORK/run.sh"
