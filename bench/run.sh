@@ -9,8 +9,8 @@ if [ "$(id -u)" -eq 0 ]; then
       { apt-get update -qq && apt-get install -y -qq dialog whiptail >/dev/null; break; }
   done
 fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target quillzap pty_bench download_bench >/dev/null
-build/bench/pty_bench "${RUNS:-15}" build/quillzap
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench -j"$(nproc)" --target quillzap pty_bench download_bench >/dev/null
+build-bench/bench/pty_bench "${RUNS:-15}" build-bench/quillzap
 echo
-build/bench/download_bench "${RUNS:-7}" build/quillzap 100000
+build-bench/bench/download_bench "${RUNS:-7}" build-bench/quillzap 100000

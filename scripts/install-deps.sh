@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when run as root
-# and something is missing. Anyone else is told what to install.
+# Installs the Debian packages a task needs, when run as root and something is
+# missing; anyone else is told what to install.
+#   install-deps.sh build   what building and running the programs need
+#   install-deps.sh test    that, plus the test and packaging toolchain
 set -euo pipefail
-packages=(g++ cmake make pkg-config libncurses-dev googletest libgtest-dev tmux clang libclang-rt-14-dev procps)
+build=(g++ cmake make pkg-config libncurses-dev)
+test=(googletest libgtest-dev tmux clang libclang-rt-14-dev clang-format procps
+      mandoc groff lintian dpkg-dev file ncurses-term ncurses-bin)
+case "${1:-test}" in
+  build) packages=("${build[@]}") ;;
+  test) packages=("${build[@]}" "${test[@]}") ;;
+  *) echo "usage: $0 build|test" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -12,6 +21,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages: ${missing[*]} (install them with apt-get as root)" >&2
   exit 1
 fi
+echo "Installing ${missing[*]} ..." >&2
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq "${missing[@]}"
+apt-get install -y -qq "${missing[@]}" >/dev/null

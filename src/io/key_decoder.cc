@@ -158,9 +158,9 @@ void KeyDecoder::emitCharacter(char32_t c) {
 
 void KeyDecoder::feedEsc(std::uint8_t b) {
   if (b == '[') {
-    state_ = State::Csi, seq_ = "[";
+    state_ = State::Csi, seq_.assign(1, '[');
   } else if (b == 'O') {
-    state_ = State::Ss3, seq_ = "O";
+    state_ = State::Ss3, seq_.assign(1, 'O');
   } else if (b == kEsc) {
     emit(Key::ordinary(kEsc));  // the first Esc stood alone; the second may start a sequence
   } else if (auto scan = altScanCode(static_cast<char>(b)); scan != 0 && b < 0x80) {

@@ -18,7 +18,6 @@ std::string needsQuotes(std::string_view v) {
   if (v.front() == ' ') return "a blank at the start";
   if (v.front() == '\t') return "a tab at the start";
   if (v.back() == ' ') return "a blank at the end";
-  if (v.front() == '"') return "a double quote (\") at the start";
   return {};
 }
 
@@ -32,12 +31,22 @@ const std::array<const char*, 5> kItemLabels = {"User ID", "Password", "Dial tar
 EncodedItem encodeItem(std::string_view value) {
   if (value.find('\0') != std::string_view::npos) return {std::nullopt, "a NUL byte (0x00)"};
   if (value.find('\x1A') != std::string_view::npos) return {std::nullopt, "Ctrl-Z (0x1A), which ends the file"};
+  // A leading quote makes the reader take a quoted item, and a quoted item ends at
+  // the next quote, so neither form carries it.
+  if (!value.empty() && value.front() == '"') return {std::nullopt, "a double quote (\") at the start"};
   std::string reason = needsQuotes(value);
   if (reason.empty()) return {std::string(value), {}};
   if (value.find('"') != std::string_view::npos) {
-    return {std::nullopt, "a double quote (\") together with " + reason};
+    std::string why = "a double quote (\") together with ";
+    why += reason;
+    return {std::nullopt, why};
   }
-  return {"\"" + std::string(value) + "\"", {}};
+  std::string quoted;
+  quoted.reserve(value.size() + 2);
+  quoted += '"';
+  quoted += value;
+  quoted += '"';
+  return {quoted, {}};
 }
 
 std::string writeConfigFile(const std::string& path, const ConfigItems& items) {

@@ -1,5 +1,13 @@
 #include "setup/setup_program.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
 #include "control/config.h"
 #include "io/dos_name.h"
 #include "io/exits.h"
@@ -11,15 +19,61 @@
 namespace qz::setup {
 namespace {
 
+/// The reply that empties a value, even one with a current value to keep.
+constexpr std::string_view kEmptyReply = "\"\"";
+
 struct Current {
-  std::string path;  // the file to replace, in whatever case it exists
+  std::string name;    // the entry in this directory, in whatever case it exists
+  std::string target;  // the file to replace: the entry, or where its link points
+  std::string problem;  // why it cannot be written, found before any question
+  bool throughLink = false;
   std::optional<ConfigItems> items;
 };
+
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// A link is written through to its target, as editors do, but only a link of
+// the user's own: in a shared directory anyone could plant one.
+std::string followLink(const std::string& path, std::string& problem) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  if (st.st_uid != ::geteuid()) {
+    problem = baseName(path) + " is a link owned by another user; it is not followed";
+    return path;
+  }
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
+  if (n <= 0) {
+    problem = std::strerror(errno);
+    return path;
+  }
+  std::string to(buf, static_cast<size_t>(n));
+  return to.front() == '/' ? to : directoryOf(path) + "/" + to;
+}
+
+std::string writeProblem(const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return target + " is not a regular file";
+  std::string dir = directoryOf(target);
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return "the directory " + dir + " is not writable (" + std::strerror(errno) + ")";
+  }
+  return {};
+}
 
 Current findCurrent(Disk& disk) {
   Current c;
   ResolvedName r = resolveName(normaliseName(kConfigFileName, disk.currentDirectory()), disk);
-  c.path = r.failure == 0 ? r.path : disk.currentDirectory() + "/" + kConfigFileName;
+  std::string path = r.failure == 0 ? r.path : disk.currentDirectory() + "/" + kConfigFileName;
+  c.name = baseName(path);
+  c.target = followLink(path, c.problem);
+  c.throughLink = c.target != path;
+  if (c.problem.empty()) c.problem = writeProblem(c.target);
   try {
     FileSlot slot(disk);
     ScriptState st;
@@ -43,7 +97,9 @@ std::string ask(Screen& screen, KeySource& keys, size_t item, const std::optiona
       screen.writeGlyphs(*current);
       screen.writeText("]");
     }
+    if (current && item == 0) screen.writeText(" (Enter keeps a value, \"\" empties it)");
     std::string reply = editReply(screen, keys, ": ", editor);
+    if (reply == kEmptyReply) return {};
     if (reply.empty() && current) return *current;
     EncodedItem e = encodeItem(reply);
     if (e.line) return reply;
@@ -59,6 +115,10 @@ int runSetup(Screen& screen, KeySource& keys, Disk& disk) {
   screen.writeLine("Writes QUILLZAP.CFG in this directory. Replies are stored exactly as typed.");
   screen.lineEnd();
   Current current = findCurrent(disk);
+  if (!current.problem.empty()) {
+    screen.writeLine("qzsetup: cannot write " + current.name + ": " + current.problem + ".");
+    return 1;
+  }
   ConfigItems items;
   try {
     for (size_t i = 0; i < items.size(); ++i) {
@@ -68,13 +128,18 @@ int runSetup(Screen& screen, KeySource& keys, Disk& disk) {
     screen.lineEnd();
     screen.writeLine("Nothing was written.");
     return 1;
-  }
-  screen.lineEnd();
-  if (std::string why = writeConfigFile(current.path, items); !why.empty()) {
-    screen.writeLine("qzsetup: cannot write " + current.path + ": " + why);
+  } catch (const InputEnded&) {
+    screen.lineEnd();
+    screen.writeLine("Input ended before all five settings were given; " + current.name + " is unchanged.");
     return 1;
   }
-  screen.writeLine(std::string(kConfigFileName) + " written.");
+  screen.lineEnd();
+  if (std::string why = writeConfigFile(current.target, items); !why.empty()) {
+    screen.writeLine("qzsetup: cannot write " + current.target + ": " + why);
+    return 1;
+  }
+  std::string through = current.throughLink ? " (through its link, to " + current.target + ")" : std::string();
+  screen.writeLine(current.name + " written" + through + ".");
   return 0;
 }
 

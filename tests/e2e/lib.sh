@@ -31,7 +31,7 @@ finish() {
 }
 
 sample_config() {
-  printf '"76543,210"\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELIX\r\n' > "$WORK/QUILLZAP.CFG"
+  printf '"76543,210"\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELVANE\r\n' > "$WORK/QUILLZAP.CFG"
 }
 
 # A stand-in setup program: records its arguments and one variable, then exits 42.
@@ -76,10 +76,11 @@ cursor_shown() { tmx display -p -t 0 '#{cursor_flag}'; }
 send() { tmx send-keys -t 0 "$@"; }
 type_text() { tmx send-keys -t 0 -l "$1"; }
 
-# Waits until the screen shows the text (a fixed string), up to 5 seconds.
+# Waits until the screen shows the text (a fixed string), up to 10 seconds: a
+# busy 2-core machine can be slow.
 wait_for() {
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 200); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.05
   done
@@ -87,10 +88,10 @@ wait_for() {
   return 1
 }
 
-# Waits until row N reads exactly the text, up to 5 seconds.
+# Waits until row N reads exactly the text, up to 10 seconds.
 wait_row() {
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 200); do
     [ "$(row "$1")" == "$2" ] && return 0
     sleep 0.05
   done
@@ -114,7 +115,7 @@ answer_key_prompt() {
 
 wait_exit() {
   local i
-  for i in $(seq 1 200); do
+  for i in $(seq 1 400); do
     [ -s "$WORK/exit.txt" ] && { cat "$WORK/exit.txt"; return 0; }
     sleep 0.05
   done

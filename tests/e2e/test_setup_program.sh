@@ -19,7 +19,7 @@ type_text '555-1234'; send Enter
 wait_for "Closing command:"
 type_text 'CD \'; send Enter
 wait_for "Return directory:"
-type_text ' C:\TELIX '; send Enter
+type_text ' C:\TELVANE '; send Enter
 expect_eq "setup status" "$(wait_exit)" "0"
 expect_sane_terminal
 expect_eq "mode of the configuration" "$(stat -c %a "$WORK/QUILLZAP.CFG")" "600"
@@ -31,7 +31,7 @@ grep -qxF '  TRANSMIT "76543,210!"' <<< "$lines" || fail "user ID not carried"
 grep -qxF '  TRANSMIT "open sesame!"' <<< "$lines" || fail "password not carried"
 grep -qxF 'DIAL 555-1234' <<< "$lines" || fail "dial target not carried"
 grep -qxF '  CD \' <<< "$lines" || fail "closing command not carried"
-grep -qxF '  CHDIR " C:\TELIX "' <<< "$lines" || fail "return directory not carried"
+grep -qxF '  CHDIR " C:\TELVANE "' <<< "$lines" || fail "return directory not carried"
 
 # SIGTERM at the third question leaves the file byte for byte.
 cp "$WORK/QUILLZAP.CFG" "$WORK/before.cfg"

@@ -39,10 +39,12 @@ expect_sane_terminal
 got="$WORK/TEST.CMD"
 [ -f "$got" ] || { fail "TEST.CMD missing"; finish; }
 expect_eq "date line" "$(sed -n 2p "$got" | tr -d '\r')" "; $(date +%m-%d-%Y)"
+# The time is rounded to the second, so it may stand up to one second ahead of
+# the clock; a busy machine may take a while between the choice and this check.
 stamp=$(sed -n 3p "$got" | tr -d '\r' | cut -c3-)
 now=$(date +%s)
 then=$(date -d "$(date +%F) $stamp" +%s 2>/dev/null || echo 0)
-[ $((now - then)) -ge 0 ] && [ $((now - then)) -le 30 ] || fail "time line $stamp is not the time of the run"
+[ $((now - then)) -ge -1 ] && [ $((now - then)) -le 60 ] || fail "time line $stamp is not the time of the run"
 cmp -s <(sed '2,3d' "$got") <(sed '2,3d' "$GOLDEN/typical.cmd") || fail "TEST.CMD differs from the golden file"
 expect_eq "QZ.XXX left empty" "$(stat -c %s "$WORK/QZ.XXX")" "0"
 expect_eq "command file mode" "$(stat -c %a "$got")" "600"

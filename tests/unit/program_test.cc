@@ -19,7 +19,7 @@ using test::FixedClock;
 using test::rowText;
 using test::ScriptedKeys;
 
-constexpr const char* kConfig = "\"76543,210\"\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELIX\r\n";
+constexpr const char* kConfig = "\"76543,210\"\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELVANE\r\n";
 
 // A whole run against a scratch directory, a fixed clock and a stand-in host.
 class Run : public test::ScratchDir {
@@ -91,7 +91,7 @@ struct GoldenCase {
 };
 
 TEST_F(Run, GoldenFiles) {
-  std::string wideConfig = "\"76543,210\"\r\nsecret\r\n555-1234\r\n" + std::string(300, 'x') + "\r\nC:\\TELIX\r\n";
+  std::string wideConfig = "\"76543,210\"\r\nsecret\r\n555-1234\r\n" + std::string(300, 'x') + "\r\nC:\\TELVANE\r\n";
   const GoldenCase cases[] = {
       {"sign-off without a command file", kConfig, {"C:\\DL", "#5"}, "QZ.XXX", "signoff_only.xxx"},
       {"choice 3 before choice 2",
@@ -110,7 +110,7 @@ TEST_F(Run, GoldenFiles) {
        "EMPTY.CMD",
        "empty_fields.cmd"},
       {"fields holding double quotes",
-       "say \"hi\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELIX\r\n",
+       "say \"hi\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELVANE\r\n",
        {"C:\\DL", "#1", "quote", "#2", "a \"quoted\" forum", "#5"},
        "QUOTE.CMD",
        "double_quote.cmd"},
@@ -320,7 +320,8 @@ TEST_F(Failing, AnInternalFailureGoesStraightToTheFatalReport) {
   FileSlot slot(posixDisk());
   Session session{screen_, keys, slot, clock_, {}};
   EXPECT_EQ(runProgram(session, posixDisk(), host_), 0);
-  EXPECT_EQ(rowText(screen_, 16).substr(0, 71), "Unprintable error in line No line number in module QUILLZAP at address ")
+  EXPECT_EQ(rowText(screen_, 16).substr(0, 71),
+            "Unprintable error in line No line number in module QUILLZAP at address ")
       << "below the menu's choice prompt";
   EXPECT_EQ(host_.replacedWith_, "") << "no hand-over";
   EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed);

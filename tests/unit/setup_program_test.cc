@@ -1,6 +1,9 @@
 #include "setup/setup_program.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "test_support.h"
 
@@ -15,20 +18,20 @@ class Setup : public test::ScratchDir {
  protected:
   int run() { return runSetup(screen_, keys_, posixDisk()); }
   void answer(std::string_view text) { keys_.type(text).press(enter()); }
+  // Rows are joined as they stand, so a text that wraps onto the next row is found.
   bool screenHas(std::string_view text) {
-    for (int r = 1; r <= Screen::kRows; ++r) {
-      if (std::string(screen_.row(r)).find(text) != std::string::npos) return true;
-    }
-    return false;
+    std::string all;
+    for (int r = 1; r <= Screen::kRows; ++r) all += screen_.row(r);
+    return all.find(text) != std::string::npos;
   }
   Screen screen_;
   ScriptedKeys keys_;
 };
 
 TEST_F(Setup, FiveQuestionsInFileOrder) {
-  for (auto a : {"76543,210", "pa ss", "555-1234", "CD \\", " C:\\TELIX "}) answer(a);
+  for (auto a : {"76543,210", "pa ss", "555-1234", "CD \\", " C:\\TELVANE "}) answer(a);
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(readFile("QUILLZAP.CFG"), "\"76543,210\"\r\npa ss\r\n555-1234\r\nCD \\\r\n\" C:\\TELIX \"\r\n");
+  EXPECT_EQ(readFile("QUILLZAP.CFG"), "\"76543,210\"\r\npa ss\r\n555-1234\r\nCD \\\r\n\" C:\\TELVANE \"\r\n");
   EXPECT_EQ(rowText(screen_, 4), "User ID: 76543,210");
   EXPECT_EQ(rowText(screen_, 5), "Password: *****");
   EXPECT_FALSE(screenHas("pa ss"));
@@ -40,9 +43,68 @@ TEST_F(Setup, EmptyRepliesKeepCurrentValuesAndTheFileKeepsItsName) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(readFile("quillzap.cfg"), "old id\r\nsecret\r\n777\r\nexit\r\nC:\\\r\n");
   EXPECT_FALSE(exists("QUILLZAP.CFG"));
-  EXPECT_EQ(rowText(screen_, 4), "User ID [old id]:");
+  EXPECT_EQ(rowText(screen_, 4), "User ID [old id] (Enter keeps a value, \"\" empties it):");
   EXPECT_EQ(rowText(screen_, 5), "Password [Enter keeps the current one]:");
   EXPECT_FALSE(screenHas("secret"));
+  EXPECT_TRUE(screenHas("quillzap.cfg written."));
+}
+
+TEST_F(Setup, TwoQuotesEmptyAValue) {
+  writeFile("QUILLZAP.CFG", "id\r\npw\r\n555\r\nexit\r\nC:\\\r\n");
+  for (auto a : {"\"\"", "", "", "\"\"", ""}) answer(a);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(readFile("QUILLZAP.CFG"), "\r\npw\r\n555\r\n\r\nC:\\\r\n");
+}
+
+TEST_F(Setup, InputThatEndsEarlyWritesNothing) {
+  writeFile("QUILLZAP.CFG", "keep\r\nme\r\nas\r\nI\r\nam\r\n");
+  answer("new");
+  answer("pw");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(readFile("QUILLZAP.CFG"), "keep\r\nme\r\nas\r\nI\r\nam\r\n");
+  EXPECT_TRUE(screenHas("Input ended before all five settings were given; QUILLZAP.CFG is unchanged."));
+}
+
+TEST_F(Setup, ALinkOfTheUsersOwnIsWrittenThrough) {
+  std::filesystem::create_directory(dir_ / "real");
+  writeFile("real/settings", "old\r\n");
+  std::filesystem::create_symlink("real/settings", dir_ / "QUILLZAP.CFG");
+  for (auto a : {"a", "b", "c", "d", "e"}) answer(a);
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "QUILLZAP.CFG"));
+  EXPECT_EQ(readFile("real/settings"), "a\r\nb\r\nc\r\nd\r\ne\r\n");
+  EXPECT_TRUE(screenHas("QUILLZAP.CFG written (through its link, to"));
+}
+
+TEST_F(Setup, ALinkOfAnotherUserIsRefusedBeforeAnyQuestion) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link away needs root";
+  writeFile("victim", "theirs\r\n");
+  std::filesystem::create_symlink("victim", dir_ / "QUILLZAP.CFG");
+  ASSERT_EQ(lchown((dir_ / "QUILLZAP.CFG").c_str(), 65534, 65534), 0);
+  answer("a");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(readFile("victim"), "theirs\r\n");
+  EXPECT_TRUE(screenHas("qzsetup: cannot write QUILLZAP.CFG: QUILLZAP.CFG is a link owned by another user"));
+  EXPECT_FALSE(screenHas("User ID"));
+  EXPECT_EQ(keys_.remaining(), 2u) << "no reply was read";
+}
+
+TEST_F(Setup, AnUnwritableDirectoryIsNamedBeforeAnyQuestion) {
+  // Root may write anywhere, so the check runs as another user in a child.
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    int status = run();
+    bool named = screenHas("qzsetup: cannot write QUILLZAP.CFG: the directory ") && screenHas("is not writable");
+    _exit(status == 1 && named && !screenHas("User ID") ? 0 : 91);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(dir_.c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(Setup, AValueNoFormCarriesIsRefusedAndAskedAgain) {
@@ -50,6 +112,12 @@ TEST_F(Setup, AValueNoFormCarriesIsRefusedAndAskedAgain) {
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(screenHas("Cannot store this: it holds a double quote (\") together with a comma (,)."));
   EXPECT_EQ(readFile("QUILLZAP.CFG"), "id\r\npw\r\ndial\r\ncmd\r\ndir\r\n");
+}
+
+TEST_F(Setup, ALeadingQuoteIsNamedAsTheConflict) {
+  for (auto a : {"\"start", "id", "pw", "dial", "cmd", "dir"}) answer(a);
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(screenHas("Cannot store this: it holds a double quote (\") at the start."));
 }
 
 TEST_F(Setup, ABreakWritesNothing) {
