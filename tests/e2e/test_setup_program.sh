@@ -47,7 +47,7 @@ echo \$status > exit.txt  # last, so a test that sees it finds the modes too
 exec sleep 600
 SH
 tmx -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 "bash $WORK/run.sh"
-wait_for "User ID [76543,210]:"
+wait_for "User ID [76543,210] (Enter keeps a value, \"\" empties it):"
 type_text 'changed'; send Enter
 wait_for "Password"
 send Enter
