@@ -7,10 +7,12 @@
 #include "io/exits.h"
 #include "io/file_slot.h"
 #include "io/signals.h"
+#include "io/standard_streams.h"
 #include "io/terminal_posix.h"
 
 int main(int argc, char** argv) {
   using namespace qz;
+  ensureStandardStreams();
   signals::install();
   auto terminal = openPosixTerminal();
   Console console(*terminal);

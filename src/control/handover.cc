@@ -11,11 +11,15 @@ namespace {
 // Opened for reading first, as the program is looked for in the current
 // directory only; a file that cannot be opened fails the hand-over.
 std::string findSetupProgram(Disk& disk) {
-  ResolvedName r = resolveName(normaliseName(kSetupProgramName, disk.currentDirectory()), disk);
+  std::string cwd = disk.currentDirectory();
+  if (cwd.empty()) raise(kPathNotFound);
+  ResolvedName r = resolveName(normaliseName(kSetupProgramName, cwd), disk);
   if (r.failure != 0) raise(r.failure);
   int fd = disk.openRead(r.path);
   if (fd < 0) raise(failureForErrno(-fd, FileOp::OpenRead));
   disk.close(fd);
+  // Anyone may put a file in a shared directory; run only one they could not have.
+  if (int err = disk.vetProgram(r.path); err < 0) raise(failureForErrno(-err, FileOp::OpenRead));
   return r.path;
 }
 
@@ -58,7 +62,7 @@ int fatalReport(Session& session, int number, const std::string& location) {
   screen.lineEnd();
   session.slot.closeQuietly();
   endOfRunKeyPrompt(screen, session.keys);
-  return 0;
+  return kFatalStatus;
 }
 
 }  // namespace qz

@@ -15,8 +15,11 @@ inline constexpr const char* kModuleName = "QUILLZAP";
 /// the system refuses to start it. A failure on the way is raised.
 int handOver(Session& session, Disk& disk, Host& host);
 
+/// A fatal report ends the run unfinished; a scripted caller must see that.
+inline constexpr int kFatalStatus = 2;
+
 /// "File not found in ... at address 1A2B:0042", the files closed, the key
-/// prompt; returns exit status 0.
+/// prompt; returns kFatalStatus.
 int fatalReport(Session& session, int number, const std::string& location);
 
 }  // namespace qz

@@ -1,5 +1,6 @@
 #include "control/posix_host.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +15,23 @@ PosixHost::PosixHost(Console& console, int argc, char** argv) : console_(console
 
 void PosixHost::handBackTerminal() { console_.shutdown(); }
 
+namespace {
+
+// Keys read ahead from a pipe or a file are this program's, not answers for the
+// setup program: it gets the user's terminal, or nothing.
+void giveSetupTheTerminal() {
+  if (isatty(STDIN_FILENO) == 1) return;
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::dup2(fd, STDIN_FILENO);  // dup2 clears close-on-exec on the copy
+  ::close(fd);
+}
+
+}  // namespace
+
 int PosixHost::replaceProcess(const std::string& path, const std::vector<std::string>& argv) {
+  giveSetupTheTerminal();
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

@@ -38,6 +38,7 @@ bool Console::interactive() const { return terminal_.inputIsTerminal() && termin
 
 std::optional<Key> Console::takeReady() {
   if (int signo = signals::termination()) throw Terminated{signo};
+  if (int stop = signals::takeStop()) suspend(stop);
   if (signals::takeInterrupt()) return Key::breakKey();
   if (auto k = decoder_.next()) return k;
   if (inputEnded_) throw InputEnded{};
@@ -103,6 +104,14 @@ void Console::shutdown() {
     dumpScreen();
   }
   terminal_.restore();
+}
+
+void Console::suspend(int signo) {
+  if (terminal_.outputIsTerminal()) terminal_.write(renderer_.leave(screen_, terminal_.rows(), terminal_.cols()));
+  terminal_.restore();
+  signals::stopBy(signo);
+  terminal_.resume();
+  renderer_.invalidate();  // whatever ran meanwhile drew over the screen
 }
 
 void Console::dumpScreen() {

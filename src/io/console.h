@@ -34,6 +34,8 @@ class Console final : public KeySource {
   std::optional<Key> takeReady();
   void take(const ReadResult& r, int waitedMs);
   void dumpScreen();
+  /// Gives the terminal back, stops by signo, and takes it again once continued.
+  void suspend(int signo);
 
   Terminal& terminal_;
   Screen screen_;

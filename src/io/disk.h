@@ -12,20 +12,28 @@ namespace qz {
 class Disk {
  public:
   virtual ~Disk() = default;
-  /// A descriptor, or -errno.
+  /// A regular file only, never waiting on a FIFO. A descriptor, or -errno.
   virtual int openRead(const std::string& path) = 0;
-  /// Created readable and writable by the owner only, or emptied; locked
-  /// against a second writer. A descriptor, or -errno.
+  /// A regular file, created readable and writable by the owner only, locked
+  /// against a second writer, its contents left until truncate. A link in the
+  /// last part is followed only when it is the user's own. A descriptor, or -errno.
   virtual int openWrite(const std::string& path) = 0;
+  /// Cuts the file to nothing. 0 or -errno.
+  virtual int truncate(int fd) = 0;
   /// Bytes moved, or -errno.
   virtual ssize_t read(int fd, char* buf, size_t n) = 0;
   virtual ssize_t write(int fd, const char* buf, size_t n) = 0;
   /// 0 or -errno.
   virtual int close(int fd) = 0;
+  /// The working directory, or "" when it cannot be named.
   virtual std::string currentDirectory() = 0;
   /// 0 and the entries of dir, or -errno.
   virtual int list(const std::string& dir, std::vector<std::string>& names) = 0;
   virtual bool exists(const std::string& path) = 0;
+  /// 0 when a program may be run from path: it, and every link on the way to
+  /// it, is owned by the user or by root and not writable by group or others,
+  /// as ssh asks of its files. Else -EACCES, or the errno of the look-up.
+  virtual int vetProgram(const std::string& path) = 0;
 };
 
 /// The process's own file system.

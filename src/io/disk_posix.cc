@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string>
 
 #include "io/disk.h"
 
@@ -16,23 +17,28 @@ namespace {
 class PosixDisk final : public Disk {
  public:
   int openRead(const std::string& path) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Without O_NONBLOCK a FIFO would hold the open until a writer came.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return -errno;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return closeWith(fd, EISDIR);
+    if (int err = onlyRegular(fd)) return closeWith(fd, err);
     if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return closeWith(fd, EWOULDBLOCK);
     return fd;
   }
 
-  int openWrite(const std::string& path) override {
-    // Truncate only once the lock is ours, so a second copy cannot wipe a file being written.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) return -errno;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return closeWith(fd, EWOULDBLOCK);
+  int openWrite(const std::string& given) override {
+    std::string path;
+    if (int err = followOwnLinks(given, path)) return -err;
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) return closeWith(fd, errno);
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return -(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
+    // O_NOFOLLOW: a link put in place since the look above is refused, not followed.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0600);
+    if (fd < 0) return -(errno == ELOOP || errno == ENXIO ? EACCES : errno);
+    if (int err = onlyRegular(fd)) return closeWith(fd, err);
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return closeWith(fd, EWOULDBLOCK);
     return fd;
   }
+
+  int truncate(int fd) override { return ::ftruncate(fd, 0) == 0 ? 0 : -errno; }
 
   ssize_t read(int fd, char* buf, size_t n) override {
     for (;;) {
@@ -54,7 +60,7 @@ class PosixDisk final : public Disk {
 
   std::string currentDirectory() override {
     char buf[PATH_MAX];
-    if (::getcwd(buf, sizeof buf) == nullptr) return "/";
+    if (::getcwd(buf, sizeof buf) == nullptr) return {};  // never another directory in its place
     return buf;
   }
 
@@ -72,7 +78,53 @@ class PosixDisk final : public Disk {
     return ::lstat(path.c_str(), &st) == 0;
   }
 
+  int vetProgram(const std::string& given) override {
+    std::string path = given;
+    for (int hops = 0;; ++hops) {
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0) return -errno;
+      if (st.st_uid != ::geteuid() && st.st_uid != 0) return -EACCES;
+      if (!S_ISLNK(st.st_mode)) return S_ISREG(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 ? 0 : -EACCES;
+      if (hops == 8) return -ELOOP;
+      char to[PATH_MAX];
+      ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
+      if (n <= 0) return n < 0 ? -errno : -ENOENT;
+      std::string target(to, static_cast<size_t>(n));
+      path = target[0] == '/' ? target : path.substr(0, path.find_last_of('/') + 1) + target;
+    }
+  }
+
  private:
+  // A FIFO, socket or device is never a file the program reads or writes.
+  static int onlyRegular(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return EACCES;
+    // Reads and writes wait as usual from here on.
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+    return 0;
+  }
+
+  // Follows a link in the last part only when it is the user's own, the rule
+  // Linux applies in sticky directories: another user's link could send the
+  // password into a file of their choosing. 0, or the errno of a refusal.
+  static int followOwnLinks(const std::string& given, std::string& path) {
+    path = given;
+    for (int hops = 0; hops < 8; ++hops) {
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+      if (st.st_uid != ::geteuid()) return EACCES;
+      char to[PATH_MAX];
+      ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
+      if (n <= 0) return n < 0 ? errno : ENOENT;
+      std::string target(to, static_cast<size_t>(n));
+      path = target[0] == '/' ? target : path.substr(0, path.find_last_of('/') + 1) + target;
+    }
+    return ELOOP;
+  }
+
   static int closeWith(int fd, int err) {
     ::close(fd);
     return -err;

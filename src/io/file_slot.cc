@@ -14,6 +14,8 @@ int failureForErrno(int err, FileOp op) {
     case ENOTDIR: return kPathNotFound;
     case EACCES:
     case EPERM:
+    case ELOOP:
+    case ENXIO:
     case EISDIR: return kPathFileAccessError;
     case EROFS:
     case ETXTBSY:
@@ -22,7 +24,8 @@ int failureForErrno(int err, FileOp op) {
     case EMFILE:
     case ENFILE: return kTooManyFiles;
     case ENAMETOOLONG: return kBadFileName;
-    case EIO: return kDeviceIoError;
+    case EIO: return op == FileOp::Read ? kDiskMediaError : kDeviceIoError;
+    case ENOMEDIUM: return kDiskNotReady;
     case ENOSPC:
     case EDQUOT: return op == FileOp::OpenWrite ? kTooManyFiles : kDiskFull;
     case EFBIG: return kDiskFull;
@@ -43,7 +46,9 @@ int FileSlot::peek() {
 
 std::string FileSlot::resolve(std::string_view name, const Where& where) {
   if (mode_ != Mode::Closed) raise(kFileAlreadyOpen, where);
-  ResolvedName r = resolveName(normaliseName(name, disk_.currentDirectory()), disk_);
+  std::string cwd = disk_.currentDirectory();
+  if (cwd.empty()) raise(kPathNotFound, where);
+  ResolvedName r = resolveName(normaliseName(name, cwd), disk_);
   if (r.failure != 0) raise(r.failure, where);
   return r.path;
 }
@@ -61,6 +66,7 @@ void FileSlot::openForWriting(std::string_view name, Where where) {
   int fd = disk_.openWrite(path);
   if (fd < 0) raise(failureForErrno(-fd, FileOp::OpenWrite), where);
   fd_ = fd, path_ = path, mode_ = Mode::Writing, used_ = 0;
+  cutPending_ = true;
 }
 
 std::string FileSlot::readItem(Where where) {
@@ -89,6 +95,11 @@ void FileSlot::append(std::string_view bytes, const Where& where) {
 int FileSlot::writeOut() noexcept {
   size_t done = 0;
   int err = 0;
+  // The old contents go only when something new reaches the disk, or at close.
+  if (cutPending_) {
+    cutPending_ = false;
+    if (int r = disk_.truncate(fd_); r < 0) err = -r;
+  }
   while (done < used_ && err == 0) {
     ssize_t n = disk_.write(fd_, buffer_.data() + done, used_ - done);
     if (n <= 0) {

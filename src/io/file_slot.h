@@ -24,7 +24,8 @@ class FileSlot : private ByteSource {
   FileSlot& operator=(const FileSlot&) = delete;
 
   void openForReading(std::string_view name, Where where = Where::here());
-  /// Creates the file, or empties it.
+  /// Creates the file, or empties it: an existing file's contents are cut at the
+  /// first write to disk, or at close.
   void openForWriting(std::string_view name, Where where = Where::here());
   std::string readItem(Where where = Where::here());
   /// The text's bytes unchanged, then CR LF.
@@ -55,6 +56,7 @@ class FileSlot : private ByteSource {
   std::array<char, kBufferSize> buffer_{};
   size_t used_ = 0;   // writing: bytes waiting; reading: bytes in the buffer
   size_t taken_ = 0;  // reading: bytes already handed out
+  bool cutPending_ = false;  // writing: the old contents are still to be cut
   std::optional<ItemReader> reader_;
 };
 

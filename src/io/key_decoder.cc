@@ -119,28 +119,41 @@ void KeyDecoder::feedIdle(std::uint8_t b) {
     emit(Key::ordinary(kEnter));
   } else if (b == '\n') {
     if (!afterCr) emit(Key::ordinary(kEnter));  // CR LF is one Enter
+  } else if (b == 0x00) {
+    emit(Key::refused());  // Ctrl-Space or Ctrl-@: an extended key on a PC, no character
   } else if (b < 0x80) {
     emit(Key::ordinary(b));
   } else if (!utf8_) {
     emitCharacter(b);  // Latin-1
-  } else if ((b & 0xE0) == 0xC0) {
-    codePoint_ = b & 0x1F, utf8Left_ = 1, state_ = State::Utf8;
-  } else if ((b & 0xF0) == 0xE0) {
-    codePoint_ = b & 0x0F, utf8Left_ = 2, state_ = State::Utf8;
-  } else if ((b & 0xF8) == 0xF0) {
-    codePoint_ = b & 0x07, utf8Left_ = 3, state_ = State::Utf8;
+  } else if (b >= 0xC2 && b <= 0xDF) {
+    startUtf8(b & 0x1F, 1, 0x80, 0xBF);
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    // E0 needs A0 and up (shorter forms are overlong); ED stops before the surrogates.
+    startUtf8(b & 0x0F, 2, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF);
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    // F0 needs 90 and up; F4 stops at U+10FFFF.
+    startUtf8(b & 0x07, 3, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF);
   } else {
-    emit(Key::refused());
+    emit(Key::refused());  // C0, C1 (overlong), F5 and up, or a stray continuation byte
   }
 }
 
+void KeyDecoder::startUtf8(std::uint8_t bits, int left, std::uint8_t low, std::uint8_t high) {
+  codePoint_ = bits;
+  utf8Left_ = left;
+  nextLow_ = low;
+  nextHigh_ = high;
+  state_ = State::Utf8;
+}
+
 void KeyDecoder::feedUtf8(std::uint8_t b) {
-  if ((b & 0xC0) != 0x80) {
+  if (b < nextLow_ || b > nextHigh_) {
     emit(Key::refused());
     reset();
     feedIdle(b);
     return;
   }
+  nextLow_ = 0x80, nextHigh_ = 0xBF;
   codePoint_ = (codePoint_ << 6) | (b & 0x3F);
   if (--utf8Left_ == 0) {
     reset();
@@ -149,7 +162,9 @@ void KeyDecoder::feedUtf8(std::uint8_t b) {
 }
 
 void KeyDecoder::emitCharacter(char32_t c) {
-  if (auto byte = cp437::fromUnicode(c)) {
+  // The glyphs of CR, LF and NUL (♪ ◙ and the blank) would end or split a
+  // command-file line: no reply may hold those bytes.
+  if (auto byte = cp437::fromUnicode(c); byte && *byte != '\r' && *byte != '\n' && *byte != 0) {
     emit(Key::ordinary(*byte));
   } else {
     emit(Key::refused());

@@ -45,6 +45,7 @@ class KeyDecoder {
   void feedEsc(std::uint8_t b);
   void feedSequence(std::uint8_t b);
   void feedUtf8(std::uint8_t b);
+  void startUtf8(std::uint8_t bits, int left, std::uint8_t low, std::uint8_t high);
   void finishSequence();
   void abandonSequence();
   void emitCharacter(char32_t c);
@@ -56,6 +57,7 @@ class KeyDecoder {
   std::string seq_;
   char32_t codePoint_ = 0;
   int utf8Left_ = 0;
+  std::uint8_t nextLow_ = 0x80, nextHigh_ = 0xBF;  // the range the next byte must fall in
   int idleMs_ = 0;
   bool lastWasCr_ = false;
   std::map<std::string, std::uint8_t> exact_;

@@ -47,7 +47,9 @@ bool LineEditor::handleOrdinary(std::uint8_t b) {
     case kBackspace: return backspace();
     case kTab: return tab();
     case kEsc: st_.insert = false; return erase(0, st_.reply.size());
-    default: return type(b);  // other control bytes are stored and shown as glyphs
+    case 0x00:
+    case '\n': return false;  // a reply never holds a byte that ends or splits a line
+    default: return type(b);   // other control bytes are stored and shown as glyphs
   }
 }
 

@@ -1,40 +1,53 @@
 #include "io/signals.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 
 namespace qz::signals {
 namespace {
 
-int pipeFds[2] = {-1, -1};
 volatile sig_atomic_t interrupted = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t stopRequested = 0;
 volatile sig_atomic_t terminating = 0;
 void (*fatalRestore)() = nullptr;
 
-constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
-constexpr int kFatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// Every signal that can be caught and whose default ends the process.
+constexpr int kTerminating[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
+// Held back outside waits.
+constexpr int kHeld[] = {SIGINT, SIGWINCH, SIGTSTP, SIGTERM, SIGHUP,    SIGQUIT,
+                         SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
+// A background read or write raises these at once, inside the call; they are
+// never held back, so the call ends with EINTR instead of failing.
+constexpr int kBackground[] = {SIGTTIN, SIGTTOU};
+constexpr int kFatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 constexpr int kIgnored[] = {SIGXFSZ, SIGPIPE};
 
-void wake() {
-  int saved = errno;
-  if (pipeFds[1] >= 0) {
-    char b = 1;
-    [[maybe_unused]] ssize_t n = ::write(pipeFds[1], &b, 1);
+constexpr int kMaxSignal = 65;
+struct sigaction original[kMaxSignal];
+bool saved[kMaxSignal] = {};
+sigset_t originalMask;
+sigset_t heldMask;
+bool installed = false;
+
+bool isTerminating(int signo) {
+  for (int s : kTerminating) {
+    if (s == signo) return true;
   }
-  errno = saved;
+  return false;
 }
 
 void onSignal(int signo) {
   if (signo == SIGINT) interrupted = 1;
   if (signo == SIGWINCH) resized = 1;
-  if (signo == SIGTERM || signo == SIGHUP) terminating = signo;
-  wake();
+  if (signo == SIGTSTP || signo == SIGTTIN || signo == SIGTTOU) stopRequested = signo;
+  if (isTerminating(signo) && terminating == 0) terminating = signo;
 }
 
 void onFatalSignal(int signo) {
@@ -43,28 +56,52 @@ void onFatalSignal(int signo) {
   ::raise(signo);
 }
 
-void setHandler(int signo, void (*handler)(int)) {
+void setHandler(int signo, void (*handler)(int), int flags = 0) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
+  sa.sa_flags = flags;
   sigaction(signo, &sa, nullptr);
+}
+
+// Saves the disposition found at start; false when it was "ignore", which stays.
+bool keepIgnored(int signo) {
+  if (!saved[signo]) {
+    sigaction(signo, nullptr, &original[signo]);
+    saved[signo] = true;
+  }
+  return original[signo].sa_handler == SIG_IGN;
 }
 
 }  // namespace
 
 void install() {
-  if (pipeFds[0] < 0 && ::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) pipeFds[0] = pipeFds[1] = -1;
-  for (int s : kCaught) setHandler(s, onSignal);
-  for (int s : kIgnored) setHandler(s, SIG_IGN);
+  if (!installed) sigprocmask(SIG_SETMASK, nullptr, &originalMask);
+  installed = true;
+  sigemptyset(&heldMask);
+  for (int s : kHeld) {
+    if (keepIgnored(s)) continue;
+    sigaddset(&heldMask, s);
+    setHandler(s, onSignal);
+  }
+  for (int s : kBackground) {
+    if (!keepIgnored(s)) setHandler(s, onSignal);
+  }
+  for (int s : kIgnored) {
+    keepIgnored(s);
+    setHandler(s, SIG_IGN);
+  }
+  sigprocmask(SIG_BLOCK, &heldMask, nullptr);
 }
 
-int wakeFd() { return pipeFds[0]; }
-
-void drainWake() {
-  char buf[64];
-  while (pipeFds[0] >= 0 && ::read(pipeFds[0], buf, sizeof buf) > 0) {
-  }
+int waitFor(struct pollfd* fds, nfds_t count, int timeoutMs) {
+  sigset_t during;
+  sigprocmask(SIG_SETMASK, nullptr, &during);
+  for (int s : kHeld) sigdelset(&during, s);
+  struct timespec ts {
+    timeoutMs / 1000, (timeoutMs % 1000) * 1000000L
+  };
+  return ::ppoll(fds, count, timeoutMs < 0 ? nullptr : &ts, &during);
 }
 
 bool takeInterrupt() {
@@ -79,26 +116,43 @@ bool takeResize() {
   return was;
 }
 
+int takeStop() {
+  int s = stopRequested;
+  stopRequested = 0;
+  return s;
+}
+
+bool stopPending() { return stopRequested != 0; }
+
 int termination() { return terminating; }
+
+void terminateAs(int signo) {
+  if (terminating == 0) terminating = signo;
+}
 
 void onFatal(void (*restore)()) {
   fatalRestore = restore;
-  for (int s : kFatal) {
-    struct sigaction sa {};
-    sa.sa_handler = onFatalSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigaction(s, &sa, nullptr);
-  }
+  for (int s : kFatal) setHandler(s, onFatalSignal, SA_RESETHAND | SA_NODEFER);
 }
 
 void resetForExec() {
-  for (int s : kCaught) setHandler(s, SIG_DFL);
-  for (int s : kIgnored) setHandler(s, SIG_DFL);
+  for (int s = 1; s < kMaxSignal; ++s) {
+    if (saved[s]) sigaction(s, &original[s], nullptr);
+  }
   for (int s : kFatal) setHandler(s, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  sigprocmask(SIG_SETMASK, &originalMask, nullptr);
+}
+
+void stopBy(int signo) {
+  setHandler(signo, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signo);
+  ::raise(signo);  // held back or not, it stops the process once let through
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  // Running again: SIGCONT came.
+  if (sigismember(&heldMask, signo)) sigprocmask(SIG_BLOCK, &only, nullptr);
+  setHandler(signo, onSignal);
 }
 
 void dieBy(int signo) {
@@ -106,8 +160,8 @@ void dieBy(int signo) {
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signo);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(signo);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
   std::_Exit(128 + signo);
 }
 

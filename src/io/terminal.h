@@ -36,6 +36,8 @@ class Terminal {
   virtual void sleepMs(int ms) = 0;
   /// Terminal modes as they were at start.
   virtual void restore() = 0;
+  /// After a stop: the program's modes again, and the window's size read anew.
+  virtual void resume() = 0;
 };
 
 }  // namespace qz

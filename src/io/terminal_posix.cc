@@ -1,8 +1,8 @@
 // The one file that talks to the terminal driver and its description.
 //
 // Relies on: termios raw mode on standard input (no echo, no canonical lines,
-// no signals from keys, so Ctrl-C arrives as 0x03); poll(2) on standard input
-// and the signal wake-up pipe; TIOCGWINSZ for the size; and from terminfo:
+// no signals from keys, so Ctrl-C arrives as 0x03); ppoll(2) on standard input
+// with the held-back signals let in; TIOCGWINSZ for the size; and from terminfo:
 // clear, cup, civis, cnorm, bel, Ss/Se (cursor shape, where described),
 // smacs/rmacs/acsc (line drawing outside UTF-8) and the key strings kcuu1,
 // kcud1, kcub1, kcuf1, khome, kend, kich1, kdch1, kpp, knp, kf1..kf12, kLFT5,
@@ -16,7 +16,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <clocale>
 #include <cstring>
 #include <ctime>
@@ -92,7 +95,8 @@ class PosixTerminal final : public Terminal {
     }
     if (inTty_ && tcgetattr(STDIN_FILENO, &savedModes) == 0) {
       modesSaved = true;
-      struct termios raw = savedModes;
+      struct termios& raw = rawModes_;
+      raw = savedModes;
       raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
       raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
       raw.c_cc[VMIN] = 1;
@@ -119,23 +123,28 @@ class PosixTerminal final : public Terminal {
       result.ended = true;
       return result;
     }
-    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
-    int ready = ::poll(fds, signals::wakeFd() >= 0 ? 2 : 1, timeoutMs);
-    if (ready <= 0) return result;
-    if (fds[1].revents != 0) signals::drainWake();
-    if (fds[0].revents == 0) return result;
+    struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
+    if (signals::waitFor(&fd, 1, timeoutMs) <= 0) return result;
+    // A terminal that hangs up is gone: the run ends as on SIGHUP. A pipe that
+    // hangs up has simply ended, which the read below reports.
+    if (inTty_ && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fd.revents & POLLIN) == 0) {
+      return hangUp();
+    }
+    if (fd.revents == 0) return result;
     char buf[4096];
     ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
       result.bytes.assign(buf, static_cast<size_t>(n));
+    } else if (n < 0 && errno == EIO && inTty_) {
+      return hangUp();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       ended_ = result.ended = true;
     }
     return result;
   }
 
-  void write(std::string_view bytes) override { writeAll(STDOUT_FILENO, bytes); }
-  void writeOutput(std::string_view bytes) override { writeAll(STDOUT_FILENO, bytes); }
+  void write(std::string_view bytes) override { writeAll(bytes); }
+  void writeOutput(std::string_view bytes) override { writeAll(bytes); }
 
   bool checkResize() override {
     if (!signals::takeResize()) return false;
@@ -180,15 +189,22 @@ class PosixTerminal final : public Terminal {
   }
 
   void sleepMs(int ms) override {
-    struct timespec ts {
-      ms / 1000, (ms % 1000) * 1000000L
-    };
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR && signals::termination() == 0) {
+    // Ends early for a signal that ends or stops the run.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || signals::termination() != 0 || signals::stopPending()) return;
+      signals::waitFor(nullptr, 0, static_cast<int>(left.count()));
     }
   }
 
   void restore() override {
-    if (modesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
+    if (modesSaved && !gone_) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
+  }
+
+  void resume() override {
+    if (modesSaved && !gone_) tcsetattr(STDIN_FILENO, TCSADRAIN, &rawModes_);
+    updateSize();
   }
 
  private:
@@ -197,13 +213,38 @@ class PosixTerminal final : public Terminal {
     if (!value.empty()) field = value;
   }
 
-  static void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-      ssize_t n = ::write(fd, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;  // the terminal is gone; nothing more can be shown
+  // Waits for room before each piece, with the signals let in, so that a stuck
+  // reader cannot hold the program past a signal that ends or stops it.
+  void writeAll(std::string_view bytes) {
+    constexpr size_t kPiece = 4096;  // a pipe takes this much whole once it polls writable
+    while (!bytes.empty() && !gone_) {
+      struct pollfd fd = {STDOUT_FILENO, POLLOUT, 0};
+      int ready = signals::waitFor(&fd, 1, -1);
+      if (ready < 0 && errno == EINTR) {
+        if (signals::termination() != 0 || signals::stopPending()) return;
+        continue;
+      }
+      if (ready < 0 || (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return lost();
+      ssize_t n = ::write(STDOUT_FILENO, bytes.data(), std::min(bytes.size(), kPiece));
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) return lost();
       bytes.remove_prefix(static_cast<size_t>(n));
     }
+  }
+
+  // Output that can no longer be written: a terminal that went away ends the run.
+  void lost() {
+    if (outTty_) {
+      gone_ = true;
+      signals::terminateAs(SIGHUP);
+    }
+  }
+
+  ReadResult hangUp() {
+    gone_ = true;
+    ended_ = true;
+    signals::terminateAs(SIGHUP);
+    return {};
   }
 
   void updateSize() {
@@ -220,6 +261,8 @@ class PosixTerminal final : public Terminal {
   bool utf8_ = false;
   bool described_ = false;
   bool ended_ = false;
+  bool gone_ = false;  // the terminal hung up: nothing more is sent to it
+  struct termios rawModes_ {};
   int rows_ = 25;
   int cols_ = 80;
 };

@@ -6,6 +6,7 @@
 #include "io/disk.h"
 #include "io/exits.h"
 #include "io/signals.h"
+#include "io/standard_streams.h"
 #include "io/terminal_posix.h"
 #include "setup/setup_program.h"
 #include "version.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     std::puts("qzsetup (quillzap) " QZ_VERSION);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
+  ensureStandardStreams();
   signals::install();
   auto terminal = openPosixTerminal();
   Console console(*terminal);

@@ -1,6 +1,7 @@
 # Shared by the end-to-end tests: the program in a real 80x25 terminal (tmux),
 # in a scratch directory of its own.
 set -euo pipefail
+umask 022
 
 QZ=${1:?usage: test_x.sh path/to/quillzap}
 QZ=$(readlink -f "$QZ")

@@ -9,7 +9,7 @@ report=$(row 3)
 [[ "$report" =~ ^File\ not\ found\ in\ line\ No\ line\ number\ in\ module\ QUILLZAP\ at\ address\ [0-9A-F]{4}:[0-9A-F]{4}$ ]] ||
   fail "fatal report line: [$report]"
 answer_key_prompt
-expect_eq "exit status after the fatal report" "$(wait_exit)" "0"
+expect_eq "exit status after the fatal report" "$(wait_exit)" "2"
 expect_sane_terminal
 
 # A setup file that is no program.

@@ -45,6 +45,7 @@ class FakeTerminal final : public Terminal {
   bool utf8() const override { return true; }
   void sleepMs(int) override {}
   void restore() override { ++restores_; }
+  void resume() override { ++resumes_; }
 
   void resize(int rows, int cols) {
     rows_ = rows, cols_ = cols;
@@ -56,6 +57,7 @@ class FakeTerminal final : public Terminal {
   int reads_ = 0;
   int blockingReads_ = 0;
   int restores_ = 0;
+  int resumes_ = 0;
 
  private:
   bool tty_;

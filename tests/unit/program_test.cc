@@ -176,6 +176,7 @@ class Failing : public Run {
     Run::SetUp();
     keys_.setInteractive(true);
     writeFile("QZSETUP.EXE", "#!/bin/sh\n");
+    std::filesystem::permissions(dir_ / "QZSETUP.EXE", std::filesystem::perms::owner_all);
   }
 };
 
@@ -221,7 +222,7 @@ TEST_F(Failing, RefusalsToStartTheSetupProgram) {
 TEST_F(Failing, NoSetupProgramEndsWithTheFatalReport) {
   std::filesystem::remove(dir_ / "QZSETUP.EXE");
   reply("d").anyKey();
-  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(run(), 2) << "a fatal report is a failure";
   std::string report = rowText(screen_, 3);
   EXPECT_EQ(report.substr(0, 68), "File not found in line No line number in module QUILLZAP at address ");
   EXPECT_EQ(report.size(), 77u);
@@ -319,7 +320,7 @@ TEST_F(Failing, AnInternalFailureGoesStraightToTheFatalReport) {
   writeFile("QUILLZAP.CFG", kConfig);
   FileSlot slot(posixDisk());
   Session session{screen_, keys, slot, clock_, {}};
-  EXPECT_EQ(runProgram(session, posixDisk(), host_), 0);
+  EXPECT_EQ(runProgram(session, posixDisk(), host_), 2);
   EXPECT_EQ(rowText(screen_, 16).substr(0, 71),
             "Unprintable error in line No line number in module QUILLZAP at address ")
       << "below the menu's choice prompt";

@@ -80,6 +80,7 @@ class FillingDisk final : public Disk {
   explicit FillingDisk(size_t room, int err = ENOSPC) : room_(room), err_(err) {}
   int openRead(const std::string& p) override { return posixDisk().openRead(p); }
   int openWrite(const std::string& p) override { return posixDisk().openWrite(p); }
+  int truncate(int fd) override { return posixDisk().truncate(fd); }
   ssize_t read(int fd, char* b, size_t n) override { return posixDisk().read(fd, b, n); }
   ssize_t write(int fd, const char* b, size_t n) override {
     ++writes_;
@@ -92,6 +93,7 @@ class FillingDisk final : public Disk {
   std::string currentDirectory() override { return posixDisk().currentDirectory(); }
   int list(const std::string& d, std::vector<std::string>& n) override { return posixDisk().list(d, n); }
   bool exists(const std::string& p) override { return posixDisk().exists(p); }
+  int vetProgram(const std::string& p) override { return posixDisk().vetProgram(p); }
   int writes_ = 0;
 
  private:
