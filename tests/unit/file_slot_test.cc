@@ -149,6 +149,79 @@ TEST_F(FileSlotTest, ASecondWriterOfTheSameFileIsRefused) {
   EXPECT_EQ(readFile("BUSY.CMD"), "mine\r\n");
 }
 
+TEST_F(FileSlotTest, OnlyRegularFilesAndNeverAWaitOnAFifo) {
+  ASSERT_EQ(mkfifo("QUILLZAP.CFG", 0600), 0);
+  ASSERT_EQ(mkfifo("QZ.XXX", 0600), 0);
+  FileSlot slot(posixDisk());
+  // Each would wait in open(2) for ever if it waited for the other end.
+  EXPECT_EQ(failureOf([&] { slot.openForReading("QUILLZAP.CFG"); }), kPathFileAccessError);
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("QZ.xxx"); }), kPathFileAccessError);
+  std::filesystem::create_symlink("/dev/null", "DEV.CMD");
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("dev.cmd"); }), kPathFileAccessError);
+  EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed);
+}
+
+TEST_F(FileSlotTest, OnlyTheUsersOwnLinksAreFollowedWhenWriting) {
+  writeFile("target", "theirs\r\n");
+  std::filesystem::create_symlink("target", "MINE.CMD");
+  FileSlot slot(posixDisk());
+  slot.openForWriting("mine.cmd");
+  slot.writeLine("ours");
+  slot.closeAll();
+  EXPECT_EQ(readFile("target"), "ours\r\n") << "a link of the user's own is followed";
+
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link away needs root";
+  writeFile("victim", "theirs\r\n");
+  std::filesystem::create_symlink("victim", "TEST.CMD");
+  std::filesystem::create_symlink("nowhere", "QZ.XXX");
+  ASSERT_EQ(lchown("TEST.CMD", 65534, 65534), 0);
+  ASSERT_EQ(lchown("QZ.XXX", 65534, 65534), 0);
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("test.cmd"); }), kPathFileAccessError);
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("QZ.xxx"); }), kPathFileAccessError);
+  EXPECT_EQ(readFile("victim"), "theirs\r\n");
+  EXPECT_FALSE(exists("nowhere")) << "a planted dangling link gets no target";
+}
+
+TEST_F(FileSlotTest, OldContentsStayUntilTheFirstWriteToDisk) {
+  std::string old(2000, 'o');
+  writeFile("OLD.CMD", old);
+  FileSlot slot(posixDisk());
+  slot.openForWriting("old.cmd");
+  slot.writeLine("new");
+  EXPECT_EQ(readFile("OLD.CMD"), old) << "nothing new is on disk yet";
+  slot.writeLine(std::string(600, 'n'));
+  EXPECT_EQ(readFile("OLD.CMD").substr(0, 5), "new\r\n") << "cut at the first block written";
+  EXPECT_EQ(readFile("OLD.CMD").size(), FileSlot::kBufferSize);
+  slot.closeAll();
+  EXPECT_EQ(readFile("OLD.CMD"), "new\r\n" + std::string(600, 'n') + "\r\n");
+
+  writeFile("EMPTY.CMD", old);
+  slot.openForWriting("empty.cmd");
+  slot.closeAll();
+  EXPECT_EQ(readFile("EMPTY.CMD"), "") << "a file that receives nothing ends up empty";
+}
+
+TEST_F(FileSlotTest, AWorkingDirectoryWithoutANameIsPathNotFound) {
+  // A disk whose working directory was deleted, or lies too deep to be named.
+  class Nameless final : public Disk {
+   public:
+    int openRead(const std::string& p) override { return posixDisk().openRead(p); }
+    int openWrite(const std::string& p) override { return posixDisk().openWrite(p); }
+    int truncate(int fd) override { return posixDisk().truncate(fd); }
+    ssize_t read(int fd, char* b, size_t n) override { return posixDisk().read(fd, b, n); }
+    ssize_t write(int fd, const char* b, size_t n) override { return posixDisk().write(fd, b, n); }
+    int close(int fd) override { return posixDisk().close(fd); }
+    std::string currentDirectory() override { return {}; }
+    int list(const std::string& d, std::vector<std::string>& n) override { return posixDisk().list(d, n); }
+    bool exists(const std::string& p) override { return posixDisk().exists(p); }
+    int vetProgram(const std::string& p) override { return posixDisk().vetProgram(p); }
+  } disk;
+  FileSlot slot(disk);
+  EXPECT_EQ(failureOf([&] { slot.openForReading("QUILLZAP.CFG"); }), kPathNotFound);
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("QZ.xxx"); }), kPathNotFound);
+  EXPECT_FALSE(std::filesystem::exists("/QZ.XXX"));
+}
+
 TEST(FileSlotErrors, OperatingSystemErrorsToNumbers) {
   struct Case {
     int err;
@@ -169,6 +242,10 @@ TEST(FileSlotErrors, OperatingSystemErrorsToNumbers) {
       {ENFILE, FileOp::OpenWrite, kTooManyFiles},
       {ENAMETOOLONG, FileOp::OpenRead, kBadFileName},
       {EIO, FileOp::Write, kDeviceIoError},
+      {EIO, FileOp::Read, kDiskMediaError},
+      {ENOMEDIUM, FileOp::OpenRead, kDiskNotReady},
+      {ENOMEDIUM, FileOp::OpenWrite, kDiskNotReady},
+      {ENXIO, FileOp::OpenWrite, kPathFileAccessError},
       {ENOSPC, FileOp::Write, kDiskFull},
       {EFBIG, FileOp::Write, kDiskFull},
       {ENOSPC, FileOp::OpenWrite, kTooManyFiles},

@@ -150,5 +150,37 @@ TEST(KeyDecoder, NonAsciiCharactersBecomeCodePage437Bytes) {
             (std::vector<Key>{Key::refused(), byte('a')}));
 }
 
+TEST(KeyDecoder, MalformedUtf8AndNulAreRefusedNeverControlKeys) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"overlong LF", "\xC0\x8A"},
+      {"overlong Ctrl-C", "\xC0\x83"},
+      {"overlong Esc", "\xC0\x9B"},
+      {"overlong CR", "\xC0\x8D"},
+      {"overlong DEL", "\xC1\xBF"},
+      {"three-byte overlong LF", "\xE0\x80\x8A"},
+      {"four-byte overlong LF", "\xF0\x80\x80\x8A"},
+      {"surrogate", "\xED\xA0\x80"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80"},
+      {"no such lead byte", "\xF8\x88\x80\x80\x8A"},
+      {"stray continuation", "\x8A"},
+      {"NUL (Ctrl-Space)", std::string(1, '\0')},
+      {"the glyph of LF", "\xE2\x97\x99"},  // ◙
+      {"the glyph of CR", "\xE2\x99\xAA"},  // ♪
+  };
+  for (const auto& c : cases) {
+    std::vector<Key> keys = decode(c.bytes);
+    ASSERT_FALSE(keys.empty()) << c.what;
+    for (const Key& k : keys) {
+      EXPECT_EQ(k.kind, Key::Kind::Refused) << c.what << ": " << describe(k);
+    }
+  }
+  // The byte after a malformed start is read afresh.
+  EXPECT_EQ(decode("\xE0\x80" "a"), (std::vector<Key>{Key::refused(), Key::refused(), byte('a')}));
+  EXPECT_EQ(decode("\xF4\x8F\xBF\xBF"), std::vector<Key>{Key::refused()}) << "U+10FFFF: valid, no byte";
+}
+
 }  // namespace
 }  // namespace qz

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -228,6 +229,46 @@ TEST_F(Failing, NoSetupProgramEndsWithTheFatalReport) {
   EXPECT_EQ(report.size(), 77u);
   EXPECT_EQ(rowText(screen_, 5), "Hit any key to return to system");
   EXPECT_EQ(host_.replacedWith_, "");
+}
+
+// Ways another user could have put a setup program in a shared directory.
+enum class Planted { GroupWritable, OthersWritable, OthersFile, OthersLink };
+
+class PlantedSetup : public Failing, public ::testing::WithParamInterface<Planted> {};
+
+TEST_P(PlantedSetup, IsNotRunAndTheFatalReportFollows) {
+  std::filesystem::path p = dir_ / "QZSETUP.EXE";
+  switch (GetParam()) {
+    case Planted::GroupWritable: chmod(p.c_str(), 0770); break;
+    case Planted::OthersWritable: chmod(p.c_str(), 0702); break;
+    case Planted::OthersFile:
+      if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+      ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
+      break;
+    case Planted::OthersLink:
+      if (geteuid() != 0) GTEST_SKIP() << "giving a link away needs root";
+      std::filesystem::rename(p, dir_ / "real");
+      std::filesystem::create_symlink("real", p);
+      ASSERT_EQ(lchown(p.c_str(), 65534, 65534), 0);
+      break;
+  }
+  std::filesystem::remove(dir_ / "QUILLZAP.CFG");
+  reply("d").anyKey();
+  EXPECT_EQ(run(), 2);
+  EXPECT_EQ(rowText(screen_, 3).substr(0, 31), "Path/File access error in line ");
+  EXPECT_EQ(host_.replacedWith_, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Failing, PlantedSetup,
+                         ::testing::Values(Planted::GroupWritable, Planted::OthersWritable, Planted::OthersFile,
+                                           Planted::OthersLink));
+
+TEST_F(Failing, AFifoForAConfigurationIsAFailureNotAWait) {
+  std::filesystem::remove(dir_ / "QUILLZAP.CFG");
+  ASSERT_EQ(mkfifo("QUILLZAP.CFG", 0600), 0);
+  reply("d").anyKey();
+  run();
+  EXPECT_EQ(host_.replacedWith_, (dir_ / "QZSETUP.EXE").string()) << "handed over at once";
 }
 
 TEST_F(Failing, SetupProgramFoundInAnyCase) {
