@@ -135,8 +135,8 @@ class PosixTerminal final : public Terminal {
     ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
       result.bytes.assign(buf, static_cast<size_t>(n));
-    } else if (n < 0 && errno == EIO && inTty_) {
-      return hangUp();
+    } else if (inTty_ && (n == 0 || errno == EIO)) {
+      return hangUp();  // a terminal in raw mode reads nothing only once it is gone
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       ended_ = result.ended = true;
     }

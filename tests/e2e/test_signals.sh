@@ -1,0 +1,107 @@
+# Every signal that ends a program: what was written is on disk, the terminal
+# is restored, and the process ends by that signal. Stops give the terminal
+# back and take it again; a signal ignored at start stays ignored; a terminal
+# that goes away ends the run as SIGHUP would.
+source "$(dirname "$0")/lib.sh"
+sample_config
+HEADER_LINES=23  # the connection block, still in the file buffer when the signal comes
+
+to_menu_with_file() {  # the command file is open and holds only buffered lines
+  type_text 'C:\DL'; send Enter
+  wait_for "Enter your choice"
+  type_text 1; wait_for "Enter cmd filename:"
+  type_text sig; send Enter
+  wait_for "Enter your choice"
+}
+
+declare -A NUM=([QUIT]=3 [USR1]=10 [USR2]=12 [ALRM]=14 [VTALRM]=26 [PROF]=27 [XCPU]=24 [POLL]=29)
+for sig in QUIT USR1 USR2 ALRM VTALRM PROF XCPU POLL; do
+  rm -f "$WORK/exit.txt" "$WORK/stty.after" "$WORK/SIG.CMD"
+  tmx kill-server 2>/dev/null || true
+  start
+  to_menu_with_file
+  qz_signal "$sig"
+  expect_eq "status after SIG$sig" "$(wait_exit)" "$((128 + NUM[$sig]))"
+  expect_eq "lines on disk after SIG$sig" "$(wc -l < "$WORK/SIG.CMD")" "$HEADER_LINES"
+  expect_sane_terminal
+  expect_eq "cursor shown after SIG$sig" "$(cursor_shown)" "1"
+  # The shell's report of the signal starts a row of its own below the menu.
+  expect_eq "row 15 after SIG$sig" "$(row 15)" "                         Enter your choice ════►"
+  [ -n "$(row 16)" ] || fail "the shell's report after SIG$sig is not on row 16"
+done
+
+# Through a pipe, too, the buffered lines reach the disk whole.
+cd "$WORK"
+for sig in USR1 QUIT; do
+  rm -f SIG.CMD
+  { printf 'C:\\DL\r1sig\r'; sleep 3; } | "$QZ" > /dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1 100); do [ -e SIG.CMD ] && break; sleep 0.05; done
+  sleep 0.2
+  pkill "-$sig" -x -P $$ quillzap || true
+  wait $pid 2>/dev/null || true
+  expect_eq "lines on disk after SIG$sig through a pipe" "$(wc -l < SIG.CMD)" "$HEADER_LINES"
+done
+cd - > /dev/null
+
+# nohup: an ignored SIGHUP stays ignored.
+rm -f "$WORK/exit.txt"
+tmx kill-server
+PRE="trap '' HUP" start
+qz_signal HUP
+sleep 0.3
+type_text 'dir'
+wait_row 1 "Enter Download Directory for this file: dir"
+[ -s "$WORK/exit.txt" ] && fail "SIGHUP ended a run that had it ignored"
+
+# The terminal goes away without a SIGHUP: the run ends as on SIGHUP, with the
+# command file written out.
+send Enter
+wait_for "Enter your choice"
+type_text 1; wait_for "Enter cmd filename:"
+type_text gone; send Enter
+wait_for "Enter your choice"
+tmx kill-server
+expect_eq "status once the terminal is gone" "$(wait_exit)" "129"
+expect_eq "lines on disk once the terminal is gone" "$(wc -l < "$WORK/GONE.CMD")" "$HEADER_LINES"
+
+# SIGTSTP under a job-control shell: the terminal is given back while stopped,
+# and taken again, with the screen redrawn, when the shell puts it in front.
+tmx kill-server 2>/dev/null || true
+rm -f "$WORK/exit.txt" "$WORK/stty.after" "$WORK/stop.txt" "$WORK/go"
+cat > "$WORK/run.sh" <<SH
+cd $(printf '%q' "$WORK")
+stty -g > stty.before
+set -m
+$(printf '%q' "$QZ")
+stty -g > stty.stopped
+echo \$? > stop.txt
+until [ -e go ]; do sleep 0.05; done
+fg > /dev/null
+echo \$? > exit.txt
+exec sleep 600
+SH
+tmx -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "bash $WORK/run.sh"
+tmx set-option -g status off
+wait_for "Enter Download Directory for this file:"
+tty=$(tmx display -p -t 0 '#{pane_tty}')
+type_text 'ab'
+wait_row 1 "Enter Download Directory for this file: ab"
+qz_signal TSTP
+for _ in $(seq 1 100); do [ -s "$WORK/stop.txt" ] && break; sleep 0.05; done
+expect_eq "modes while stopped" "$(cat "$WORK/stty.stopped")" "$(cat "$WORK/stty.before")"
+expect_eq "cursor shown while stopped" "$(cursor_shown)" "1"
+printf 'scribble\r\n' > "$tty"
+touch "$WORK/go"
+for _ in $(seq 1 200); do screen | grep -q scribble || break; sleep 0.05; done
+screen | grep -q scribble && fail "the screen was not redrawn"
+expect_eq "row 1 after the resume" "$(row 1)" "Enter Download Directory for this file: ab"
+send Left
+type_text 'X'
+wait_row 1 "Enter Download Directory for this file: aX"
+[ "$(stty -g < "$tty")" != "$(cat "$WORK/stty.before")" ] || fail "raw mode was not taken again"
+send Enter
+wait_for "Enter your choice"
+type_text 5
+expect_eq "status after a stop and a resume" "$(wait_exit)" "0"
+finish
