@@ -1,0 +1,152 @@
+// A whole run on keys from the fuzz input: the real start-up, menu and block
+// writers over a disk in memory, a fixed clock and a process that cannot be
+// replaced. Property: every file written is lines that end in CR LF, with no
+// CR or LF anywhere else.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "control/host.h"
+#include "control/program.h"
+#include "io/clock.h"
+#include "io/exits.h"
+#include "io/file_slot.h"
+#include "io/key_decoder.h"
+#include "io/key_source.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// Files by path, in memory; descriptors are indexes into the open list.
+class MemoryDisk final : public qz::Disk {
+ public:
+  std::map<std::string, std::string> files;
+
+  int openRead(const std::string& p) override {
+    if (files.count(p) == 0) return -ENOENT;
+    return open(p);
+  }
+  int openWrite(const std::string& p) override {
+    if (p.rfind("/fz/", 0) != 0 || p.find('/', 4) != std::string::npos) return -ENOENT;
+    files[p];
+    return open(p);
+  }
+  int truncate(int fd) override {
+    files[open_[fd].path].clear();
+    return 0;
+  }
+  ssize_t read(int fd, char* b, size_t n) override {
+    Open& o = open_[fd];
+    const std::string& f = files[o.path];
+    size_t take = std::min(n, f.size() - std::min(o.at, f.size()));
+    std::memcpy(b, f.data() + o.at, take);
+    o.at += take;
+    return static_cast<ssize_t>(take);
+  }
+  ssize_t write(int fd, const char* b, size_t n) override {
+    files[open_[fd].path].append(b, n);
+    return static_cast<ssize_t>(n);
+  }
+  int close(int) override { return 0; }
+  std::string currentDirectory() override { return "/fz"; }
+  int list(const std::string& d, std::vector<std::string>& names) override {
+    if (d != "/fz") return -ENOENT;
+    for (const auto& [path, bytes] : files) names.push_back(path.substr(4));
+    return 0;
+  }
+  bool exists(const std::string& p) override { return p == "/fz" || files.count(p) != 0; }
+  int vetProgram(const std::string&) override { return 0; }
+
+ private:
+  struct Open {
+    std::string path;
+    size_t at = 0;
+  };
+  int open(const std::string& p) {
+    open_.push_back({p, 0});
+    return static_cast<int>(open_.size() - 1);
+  }
+  std::vector<Open> open_;
+};
+
+class BytesAsKeys final : public qz::KeySource {
+ public:
+  BytesAsKeys(const std::uint8_t* data, size_t size) {
+    qz::KeyDecoder decoder(true);
+    for (size_t i = 0; i < size; ++i) decoder.feed(data[i]);
+    decoder.flush();
+    while (auto k = decoder.next()) keys_.push_back(*k);
+  }
+  qz::Key poll() override { return at_ < keys_.size() ? keys_[at_++] : qz::Key{}; }
+  qz::Key wait() override {
+    if (at_ >= keys_.size()) throw qz::InputEnded{};
+    return keys_[at_++];
+  }
+  void discardPending() override { at_ = keys_.size(); }
+  void pause(int) override {}
+  bool interactive() const override { return false; }
+
+ private:
+  std::vector<qz::Key> keys_;
+  size_t at_ = 0;
+};
+
+class FixedClock final : public qz::Clock {
+ public:
+  qz::ClockReading now() override { return {1994, 7, 4, 23, 59, 59, 70}; }
+};
+
+class NoExec final : public qz::Host {
+ public:
+  const std::vector<std::string>& arguments() const override { return args_; }
+  void handBackTerminal() override {}
+  int replaceProcess(const std::string&, const std::vector<std::string>&) override { return ENOEXEC; }
+
+ private:
+  std::vector<std::string> args_;
+};
+
+void checkLines(const std::string& file) {
+  for (size_t i = 0; i < file.size(); ++i) {
+    if (file[i] == '\r') {
+      check(i + 1 < file.size() && file[i + 1] == '\n');
+      ++i;
+    } else {
+      check(file[i] != '\n');
+    }
+  }
+  check(file.empty() || file.size() >= 2);
+  if (!file.empty()) check(file.compare(file.size() - 2, 2, "\r\n") == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  MemoryDisk disk;
+  disk.files["/fz/QUILLZAP.CFG"] = "\"76543,210\"\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELVANE\r\n";
+  disk.files["/fz/QZSETUP.EXE"] = "#!/bin/sh\n";
+  qz::Screen screen;
+  BytesAsKeys keys(data, size);
+  qz::FileSlot slot(disk);
+  FixedClock clock;
+  NoExec host;
+  qz::Session session{screen, keys, slot, clock, {}};
+  try {
+    qz::runProgram(session, disk, host);
+  } catch (const qz::InputEnded&) {
+  }
+  slot.closeQuietly();
+  for (const auto& [path, bytes] : disk.files) {
+    if (path != "/fz/QUILLZAP.CFG" && path != "/fz/QZSETUP.EXE") checkLines(bytes);
+  }
+  check(screen.row(qz::Screen::kRows).find_first_not_of(' ') == std::string_view::npos);
+  return 0;
+}
