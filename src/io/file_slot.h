@@ -54,8 +54,8 @@ class FileSlot : private ByteSource {
   int fd_ = -1;
   std::string path_;
   std::array<char, kBufferSize> buffer_{};
-  size_t used_ = 0;   // writing: bytes waiting; reading: bytes in the buffer
-  size_t taken_ = 0;  // reading: bytes already handed out
+  size_t used_ = 0;          // writing: bytes waiting; reading: bytes in the buffer
+  size_t taken_ = 0;         // reading: bytes already handed out
   bool cutPending_ = false;  // writing: the old contents are still to be cut
   std::optional<ItemReader> reader_;
 };

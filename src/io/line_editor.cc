@@ -49,7 +49,7 @@ bool LineEditor::handleOrdinary(std::uint8_t b) {
     case kEsc: st_.insert = false; return erase(0, st_.reply.size());
     case 0x00:
     case '\n': return false;  // a reply never holds a byte that ends or splits a line
-    default: return type(b);   // other control bytes are stored and shown as glyphs
+    default: return type(b);  // other control bytes are stored and shown as glyphs
   }
 }
 

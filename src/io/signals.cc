@@ -21,8 +21,8 @@ void (*fatalRestore)() = nullptr;
 constexpr int kTerminating[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
                                 SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
 // Held back outside waits.
-constexpr int kHeld[] = {SIGINT, SIGWINCH, SIGTSTP, SIGTERM, SIGHUP,    SIGQUIT,
-                         SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
+constexpr int kHeld[] = {SIGINT,  SIGWINCH, SIGTSTP,   SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,
+                         SIGUSR2, SIGALRM,  SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
 // A background read or write raises these at once, inside the call; they are
 // never held back, so the call ends with EINTR instead of failing.
 constexpr int kBackground[] = {SIGTTIN, SIGTTOU};

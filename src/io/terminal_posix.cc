@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <string>

@@ -23,8 +23,8 @@ namespace {
 constexpr std::string_view kEmptyReply = "\"\"";
 
 struct Current {
-  std::string name;    // the entry in this directory, in whatever case it exists
-  std::string target;  // the file to replace: the entry, or where its link points
+  std::string name;     // the entry in this directory, in whatever case it exists
+  std::string target;   // the file to replace: the entry, or where its link points
   std::string problem;  // why it cannot be written, found before any question
   bool throughLink = false;
   std::optional<ConfigItems> items;

@@ -178,7 +178,9 @@ TEST(KeyDecoder, MalformedUtf8AndNulAreRefusedNeverControlKeys) {
     }
   }
   // The byte after a malformed start is read afresh.
-  EXPECT_EQ(decode("\xE0\x80" "a"), (std::vector<Key>{Key::refused(), Key::refused(), byte('a')}));
+  EXPECT_EQ(decode("\xE0\x80"
+                   "a"),
+            (std::vector<Key>{Key::refused(), Key::refused(), byte('a')}));
   EXPECT_EQ(decode("\xF4\x8F\xBF\xBF"), std::vector<Key>{Key::refused()}) << "U+10FFFF: valid, no byte";
 }
 
