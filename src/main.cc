@@ -1,4 +1,7 @@
 // quillzap: builds a command file for the terminal program at a menu.
+#include <cstdio>
+#include <string>
+
 #include "control/posix_host.h"
 #include "control/program.h"
 #include "io/clock.h"
@@ -13,6 +16,10 @@
 int main(int argc, char** argv) {
   using namespace qz;
   ensureStandardStreams();
+  if (std::string why = terminalRefusal("quillzap"); !why.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
+  }
   signals::install();
   auto terminal = openPosixTerminal();
   Console console(*terminal);

@@ -30,7 +30,8 @@ std::string screenText(const Screen& screen, int fromRow) {
   return out;
 }
 
-Console::Console(Terminal& terminal) : terminal_(terminal), renderer_(terminal.caps()), decoder_(terminal.utf8()) {
+Console::Console(Terminal& terminal)
+    : terminal_(terminal), renderer_(terminal.caps()), decoder_(terminal.utf8(), terminal.escapeDelayMs()) {
   terminal_.describeKeys(decoder_);
 }
 
@@ -95,6 +96,11 @@ void Console::present() {
   }
   std::string bytes = renderer_.frame(screen_, terminal_.rows(), terminal_.cols());
   if (!bytes.empty()) terminal_.write(bytes);
+  // A crash leaves the cursor on a fresh line below the text, too.
+  if (int last = screen_.lastUsedRow(); last != emergencyRow_) {
+    emergencyRow_ = last;
+    terminal_.setEmergencyLeave(renderer_.emergencyLeave(screen_, terminal_.rows()));
+  }
 }
 
 void Console::shutdown() {

@@ -42,6 +42,7 @@ class Console final : public KeySource {
   Renderer renderer_;
   KeyDecoder decoder_;
   bool inputEnded_ = false;
+  int emergencyRow_ = -1;  // the last used row the crash bytes were made for
   // What an earlier text dump printed, so a second one adds only the rows after it.
   int dumpedRows_ = 0;
   long dumpedAtScroll_ = 0;

@@ -23,13 +23,17 @@ constexpr std::array kForms = {
     Form{"[1~", kHome},     Form{"[7~", kHome},     Form{"[4~", kEnd},      Form{"[8~", kEnd},
     Form{"[2~", kIns},      Form{"[3~", kDel},      Form{"[5~", kPgUp},     Form{"[6~", kPgDn},
     Form{"OP", kF1},        Form{"OQ", kF1 + 1},    Form{"OR", kF1 + 2},    Form{"OS", kF1 + 3},
+    Form{"[P", kF1},        Form{"[Q", kF1 + 1},    Form{"[R", kF1 + 2},    Form{"[S", kF1 + 3},
     Form{"[11~", kF1},      Form{"[12~", kF1 + 1},  Form{"[13~", kF1 + 2},  Form{"[14~", kF1 + 3},
     Form{"[15~", kF1 + 4},  Form{"[17~", kF1 + 5},  Form{"[18~", kF1 + 6},  Form{"[19~", kF1 + 7},
     Form{"[20~", kF1 + 8},  Form{"[21~", kF1 + 9},  Form{"[23~", kF11},     Form{"[24~", kF12},
     Form{"[[A", kF1},       Form{"[[B", kF1 + 1},   Form{"[[C", kF1 + 2},   Form{"[[D", kF1 + 3},
-    Form{"[[E", kF1 + 4},   Form{"Od", kCtrlLeft},  Form{"Oc", kCtrlRight}, Form{"[8^", kCtrlEnd},
-    Form{"[7^", kCtrlHome}, Form{"[5^", kCtrlPgUp}, Form{"[6^", kCtrlPgDn}, Form{"[E", 0x4C},
-    Form{"OE", 0x4C},  // keypad 5
+    Form{"[[E", kF1 + 4},   Form{"Od", kCtrlLeft},  Form{"Oc", kCtrlRight}, Form{"Oa", kCtrlUp},
+    Form{"Ob", kCtrlDown},  Form{"[a", kUp},        Form{"[b", kDown},      Form{"[c", kRight},
+    Form{"[d", kLeft},      Form{"[E", 0x4C},       Form{"OE", 0x4C},  // keypad 5
+    // F13..F20 of the VT220 and the Linux console: Shift-F1..F8 as terminfo names them.
+    Form{"[25~", kShiftF1}, Form{"[26~", kShiftF1 + 1}, Form{"[28~", kShiftF1 + 2}, Form{"[29~", kShiftF1 + 3},
+    Form{"[31~", kShiftF1 + 4}, Form{"[32~", kShiftF1 + 5}, Form{"[33~", kShiftF1 + 6}, Form{"[34~", kShiftF1 + 7},
 };
 
 std::uint8_t baseScan(std::string_view form) {
@@ -44,20 +48,40 @@ std::uint8_t withCtrl(std::uint8_t scan) {
   switch (scan) {
     case kLeft: return kCtrlLeft;
     case kRight: return kCtrlRight;
+    case kUp: return kCtrlUp;
+    case kDown: return kCtrlDown;
     case kEnd: return kCtrlEnd;
     case kHome: return kCtrlHome;
     case kPgUp: return kCtrlPgUp;
     case kPgDn: return kCtrlPgDn;
+    case kIns: return kCtrlIns;
+    case kDel: return kCtrlDel;
     default: return 0;
   }
 }
 
+// F1..F12 with Shift, Ctrl or Alt (bits 1, 4, 2): Alt wins over Ctrl, Ctrl over Shift.
+std::uint8_t functionWith(std::uint8_t scan, int bits) {
+  bool high = scan >= kF11;  // F11, F12 sit apart from F1..F10
+  int n = high ? scan - kF11 : scan - kF1;
+  int base = (bits & 2) ? (high ? kAltF11 : kAltF1)
+             : (bits & 4) ? (high ? kCtrlF11 : kCtrlF1)
+             : (bits & 1) ? (high ? kShiftF11 : kShiftF1)
+                          : scan - n;
+  return static_cast<std::uint8_t>(base + n);
+}
+
 // Splits "[1;5D" into the plain form "[D" and modifier 5 (1 when absent).
-std::pair<std::string, int> splitModifier(const std::string& seq) {
+// rxvt marks Shift, Ctrl and both with the final byte: "[11$", "[11^", "[11@".
+std::pair<std::string, int> splitModifier(std::string_view seq) {
   char intro = seq[0];
   char final = seq.back();
-  std::string params = seq.substr(1, seq.size() - 2);
+  std::string params(seq.substr(1, seq.size() - 2));
   int modifier = 1;
+  if (intro == '[' && !params.empty() && (final == '$' || final == '^' || final == '@')) {
+    modifier = final == '$' ? 2 : final == '^' ? 5 : 6;
+    final = '~';
+  }
   if (auto semi = params.find(';'); semi != std::string::npos) {
     modifier = std::atoi(params.c_str() + semi + 1);
     params.erase(semi);
@@ -69,24 +93,57 @@ std::pair<std::string, int> splitModifier(const std::string& seq) {
   return {std::string(1, intro) + params + final, modifier};
 }
 
-}  // namespace
-
-std::uint8_t lookUpSequence(const std::string& seq) {
+// The key a sequence names once its modifier is taken out; 0 when none.
+std::uint8_t lookUpSequence(std::string_view seq) {
   if (seq.size() < 2) return 0;
   if (auto scan = baseScan(seq)) return scan;
   auto [form, modifier] = splitModifier(seq);
   std::uint8_t scan = baseScan(form);
   if (scan == 0 || modifier < 1) return 0;
-  int bits = modifier - 1;  // 1 shift, 2 alt, 4 ctrl
-  if (bits & 2) return 0;
+  int bits = modifier - 1;  // 1 shift, 2 alt, 4 ctrl, 8 meta
+  if (isFunctionKey(scan)) return functionWith(scan, bits | ((bits & 8) >> 2));
+  if (bits & 10) return 0;  // Alt with a cursor key: nothing the editor knows
   if (bits & 4) return withCtrl(scan);
   return scan;
 }
 
-KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {}
+enum class Parse { Incomplete, Complete, Broken };
+
+struct Parsed {
+  Parse status;
+  std::uint8_t scan = 0;  // Complete: the key, 0 when no table knows it
+  size_t used = 0;        // bytes of the sequence taken; the rest is read afresh
+};
+
+// A sequence after ESC by its grammar: CSI ("[", parameters, one final byte),
+// SS3 ("O", parameters, one final byte), the Linux console's "[[" and a letter,
+// or Alt with a key.
+Parsed parseSequence(std::string_view seq) {
+  constexpr size_t kLongest = 32;
+  char intro = seq[0];
+  if (intro != '[' && intro != 'O') {
+    auto b = static_cast<unsigned char>(intro);
+    return {Parse::Complete, b < 0x80 ? altScanCode(intro) : std::uint8_t{0}, 1};
+  }
+  if (intro == '[' && seq.size() >= 2 && seq[1] == '[') {
+    if (seq.size() == 2) return {Parse::Incomplete};
+    return {Parse::Complete, lookUpSequence(seq.substr(0, 3)), 3};
+  }
+  for (size_t i = 1; i < seq.size(); ++i) {
+    auto b = static_cast<unsigned char>(seq[i]);
+    bool rxvtShift = b == '$' && i >= 2 && seq[i - 1] >= '0' && seq[i - 1] <= '9';
+    if ((b >= 0x40 && b <= 0x7E) || rxvtShift) return {Parse::Complete, lookUpSequence(seq.substr(0, i + 1)), i + 1};
+    if (b < 0x20 || b > 0x3F || i >= kLongest) return {Parse::Broken, 0, i};
+  }
+  return {Parse::Incomplete};
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(bool utf8, int escapeTimeoutMs) : utf8_(utf8), escapeTimeoutMs_(escapeTimeoutMs) {}
 
 void KeyDecoder::addSequence(const std::string& sequence, std::uint8_t scan) {
-  if (sequence.size() >= 2 && sequence[0] == '\x1B') exact_[sequence.substr(1)] = scan;
+  if (sequence.size() >= 2 && sequence[0] == '\x1B') described_.emplace(sequence.substr(1), scan);
 }
 
 void KeyDecoder::reset() {
@@ -99,10 +156,7 @@ void KeyDecoder::feed(std::uint8_t b) {
   idleMs_ = 0;
   switch (state_) {
     case State::Idle: feedIdle(b); break;
-    case State::Esc: feedEsc(b); break;
-    case State::Csi:
-    case State::Ss3:
-    case State::LinuxFn: feedSequence(b); break;
+    case State::Escape: feedEscape(b); break;
     case State::Utf8: feedUtf8(b); break;
   }
 }
@@ -111,7 +165,7 @@ void KeyDecoder::feedIdle(std::uint8_t b) {
   bool afterCr = lastWasCr_;
   lastWasCr_ = false;
   if (b == kEsc) {
-    state_ = State::Esc;
+    state_ = State::Escape;
   } else if (b == 0x7F || b == kBackspace) {
     emit(Key::ordinary(kBackspace));
   } else if (b == '\r') {
@@ -171,80 +225,54 @@ void KeyDecoder::emitCharacter(char32_t c) {
   }
 }
 
-void KeyDecoder::feedEsc(std::uint8_t b) {
-  if (b == '[') {
-    state_ = State::Csi, seq_.assign(1, '[');
-  } else if (b == 'O') {
-    state_ = State::Ss3, seq_.assign(1, 'O');
-  } else if (b == kEsc) {
+bool KeyDecoder::isPrefixOfDescribed(const std::string& seq) const {
+  auto it = described_.lower_bound(seq);
+  return it != described_.end() && it->first.size() > seq.size() && it->first.compare(0, seq.size(), seq) == 0;
+}
+
+void KeyDecoder::feedEscape(std::uint8_t b) {
+  if (seq_.empty() && b == kEsc) {
     emit(Key::ordinary(kEsc));  // the first Esc stood alone; the second may start a sequence
-  } else if (auto scan = altScanCode(static_cast<char>(b)); scan != 0 && b < 0x80) {
+    return;
+  }
+  seq_ += static_cast<char>(b);
+  // The terminal's own strings first, whatever their shape.
+  if (auto it = described_.find(seq_); it != described_.end()) {
+    std::uint8_t scan = it->second;
     reset();
     emit(Key::extended(scan));
-  } else {
-    reset();
-    emit(Key::extended(kUnknownKey));
-  }
-}
-
-void KeyDecoder::feedSequence(std::uint8_t b) {
-  constexpr size_t kLongest = 32;
-  if (state_ == State::Csi && seq_ == "[" && b == '[') {
-    seq_ += '[';
-    state_ = State::LinuxFn;  // ESC [ [ A: one more byte ends it
     return;
   }
-  if (state_ == State::LinuxFn) {
-    seq_ += static_cast<char>(b);
-    finishSequence();
-    return;
-  }
-  if (b >= 0x40 && b <= 0x7E) {
-    seq_ += static_cast<char>(b);
-    finishSequence();
-  } else if (b >= 0x20 && b <= 0x3F && seq_.size() < kLongest) {
-    seq_ += static_cast<char>(b);
-  } else {
-    // Not part of any sequence: drop what came so far, then read the byte afresh.
-    abandonSequence();
-    feedIdle(b);
-  }
-}
-
-void KeyDecoder::finishSequence() {
-  std::uint8_t scan = 0;
-  if (auto it = exact_.find(seq_); it != exact_.end()) {
-    scan = it->second;
-  } else {
-    scan = lookUpSequence(seq_);
-  }
+  if (isPrefixOfDescribed(seq_)) return;
+  Parsed p = parseSequence(seq_);
+  if (p.status == Parse::Incomplete) return;
+  std::string rest = seq_.substr(p.used);
   reset();
-  emit(Key::extended(scan != 0 ? scan : kUnknownKey));
-}
-
-void KeyDecoder::abandonSequence() {
-  reset();
-  emit(Key::extended(kUnknownKey));
+  emit(Key::extended(p.status == Parse::Complete && p.scan != 0 ? p.scan : kUnknownKey));
+  for (char c : rest) feed(static_cast<std::uint8_t>(c));  // not part of the sequence: read afresh
 }
 
 void KeyDecoder::elapse(int ms) {
   if (state_ == State::Idle) return;
   idleMs_ += ms;
-  if (idleMs_ >= kEscapeTimeoutMs) flush();
+  if (idleMs_ >= escapeTimeoutMs_) flush();
 }
 
 void KeyDecoder::flush() {
-  switch (state_) {
-    case State::Idle: return;
-    case State::Esc:
-      reset();
-      emit(Key::ordinary(kEsc));
-      return;
-    case State::Utf8:
+  while (state_ != State::Idle) {
+    if (state_ == State::Utf8) {
       reset();
       emit(Key::refused());
-      return;
-    default: abandonSequence(); return;
+    } else if (seq_.empty()) {
+      reset();
+      emit(Key::ordinary(kEsc));
+    } else {
+      Parsed p = parseSequence(seq_);
+      std::string rest = p.status == Parse::Incomplete ? std::string() : seq_.substr(p.used);
+      reset();
+      emit(Key::extended(p.status == Parse::Complete && p.scan != 0 ? p.scan : kUnknownKey));
+      for (char c : rest) feed(static_cast<std::uint8_t>(c));
+    }
   }
 }
 

@@ -28,6 +28,23 @@ inline constexpr std::uint8_t kCtrlEnd = 0x75;
 inline constexpr std::uint8_t kCtrlHome = 0x77;
 inline constexpr std::uint8_t kCtrlPgDn = 0x76;
 inline constexpr std::uint8_t kCtrlPgUp = 0x84;
+// Function keys with Shift, Ctrl or Alt have scan codes of their own.
+inline constexpr std::uint8_t kShiftF1 = 0x54;  // ..0x5D for F10
+inline constexpr std::uint8_t kCtrlF1 = 0x5E;   // ..0x67
+inline constexpr std::uint8_t kAltF1 = 0x68;    // ..0x71
+inline constexpr std::uint8_t kShiftF11 = 0x87;  // F12: one more, and so for Ctrl and Alt
+inline constexpr std::uint8_t kCtrlF11 = 0x89;
+inline constexpr std::uint8_t kAltF11 = 0x8B;
+inline constexpr std::uint8_t kCtrlUp = 0x8D;
+inline constexpr std::uint8_t kCtrlDown = 0x91;
+inline constexpr std::uint8_t kCtrlIns = 0x92;
+inline constexpr std::uint8_t kCtrlDel = 0x93;
+
+/// F1 to F12, plain or with Shift, Ctrl or Alt.
+constexpr bool isFunctionKey(std::uint8_t scan) {
+  return (scan >= kF1 && scan < kF1 + 10) || (scan >= kShiftF1 && scan <= kAltF1 + 9) ||
+         (scan >= kF11 && scan <= kAltF11 + 1);
+}
 /// A terminal sequence that no table knows: a special key to refuse.
 inline constexpr std::uint8_t kUnknownKey = 0xFF;
 
@@ -61,7 +78,7 @@ struct Key {
 /// The scan code of Alt with a letter or digit, or 0 when it has none.
 std::uint8_t altScanCode(char c);
 
-/// Readable name of a key for test messages ("F1", "'a'", "Break").
+/// A key for test messages: "byte(0x61)", "ext(0x3B)", "Break" or "Refused".
 std::string describe(const Key& key);
 
 }  // namespace qz

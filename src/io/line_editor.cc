@@ -54,7 +54,7 @@ bool LineEditor::handleOrdinary(std::uint8_t b) {
 }
 
 bool LineEditor::handleExtended(std::uint8_t scan) {
-  if ((scan >= kF1 && scan < kF1 + 10) || scan == kF11 || scan == kF12) return true;  // ignored
+  if (isFunctionKey(scan)) return true;  // ignored, with or without Shift, Ctrl or Alt
   switch (scan) {
     case kLeft: return moveTo(st_.cursor == 0 ? 0 : st_.cursor - 1);
     case kRight: return right();

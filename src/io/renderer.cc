@@ -87,6 +87,19 @@ char asciiStandIn(std::uint8_t b) {
 
 }  // namespace
 
+std::array<std::string, 256> utf8Glyphs() {
+  std::array<std::string, 256> g;
+  for (int b = 0; b < 256; ++b) g[b] = cp437::glyphUtf8(static_cast<std::uint8_t>(b));
+  return g;
+}
+
+std::array<std::string, 256> asciiGlyphs() {
+  std::array<std::string, 256> g;
+  for (int b = 0x20; b < 0x7F; ++b) g[b] = std::string(1, static_cast<char>(b));
+  g[0] = g[0xFF] = " ";
+  return g;
+}
+
 TermCaps xtermCaps(bool utf8) {
   TermCaps caps;
   caps.clear = "\x1B[H\x1B[2J";
@@ -95,7 +108,7 @@ TermCaps xtermCaps(bool utf8) {
   caps.showCursor = "\x1B[?12l\x1B[?25h";
   caps.shape = [](CursorShape s) { return s == CursorShape::Underline ? "\x1B[3 q" : "\x1B[1 q"; };
   caps.resetShape = "\x1B[0 q";
-  caps.utf8 = utf8;
+  caps.glyphs = utf8 ? utf8Glyphs() : asciiGlyphs();
   caps.acsOn = "\x1B(0";
   caps.acsOff = "\x1B(B";
   for (char c : std::string("lkmjqxtuwvnaf0gyz{~")) caps.acs[c] = c;
@@ -104,17 +117,21 @@ TermCaps xtermCaps(bool utf8) {
 
 Renderer::Renderer(TermCaps caps) : caps_(std::move(caps)) {}
 
+// The locale's own character first, then the terminal's line drawing, then an
+// ASCII look-alike that still tells double lines from single ones.
 std::string Renderer::glyph(std::uint8_t b) {
-  if (caps_.utf8) return cp437::glyphUtf8(b);
-  if (char letter = boxLetter(b); letter != 0 && caps_.acs.count(letter) != 0) {
-    std::string out;
+  std::string out;
+  if (const std::string& own = caps_.glyphs[b]; !own.empty()) {
+    setAcs(false, out);
+    return out + own;
+  }
+  char letter = boxLetter(b);
+  if (letter != 0 && caps_.acs.count(letter) != 0) {
     setAcs(true, out);
     return out + caps_.acs[letter];
   }
-  std::string out;
   setAcs(false, out);
-  char c = boxLetter(b) != 0 ? (b == 0xC4 || b == 0xCD ? '-' : (b == 0xB3 || b == 0xBA ? '|' : '+')) : asciiStandIn(b);
-  return out + c;
+  return out + asciiStandIn(b);
 }
 
 void Renderer::setAcs(bool on, std::string& out) {
@@ -131,23 +148,55 @@ void Renderer::moveTo(int row, int col, std::string& out) {
   curCol_ = col;
 }
 
-std::string Renderer::notice(int termCols) {
+// A window too small for the screen shows a notice, and below it as many of
+// the last rows as fit, so a question waiting for an answer is still seen.
+std::string Renderer::smallView(const Screen& screen, int rows, int cols, bool withNotice) {
   std::string out;
-  if (noticeUp_) return out;
-  out += caps_.clear;
-  std::string text = kSmallWindowNotice;
-  if (termCols > 0 && static_cast<int>(text.size()) > termCols) text.resize(static_cast<size_t>(termCols));
-  out += text;
+  int line = 1;
+  if (withNotice) {
+    out += caps_.moveTo(1, 1);
+    std::string text = kSmallWindowNotice;
+    if (static_cast<int>(text.size()) > cols) text.resize(static_cast<size_t>(std::max(cols, 0)));
+    out += text;
+    ++line;
+  }
+  int last = std::max(screen.lastUsedRow(), screen.cursor().row);
+  int count = std::min(last, rows - line + 1);
+  for (int r = last - count + 1; r <= last; ++r, ++line) {
+    std::string_view row = screen.row(r);
+    size_t end = row.find_last_not_of(' ');
+    if (end == std::string_view::npos) continue;
+    out += caps_.moveTo(line, 1);
+    for (size_t c = 0; c <= end && static_cast<int>(c) < cols; ++c) out += glyph(static_cast<std::uint8_t>(row[c]));
+  }
+  setAcs(false, out);
+  return out;
+}
+
+std::string Renderer::smallFrame(Screen& screen, int termRows, int termCols) {
+  std::string out;
+  std::string view = smallView(screen, termRows, termCols, true);
+  if (!noticeUp_ || view != smallShown_) {
+    out += caps_.clear + view;
+    smallShown_ = std::move(view);
+  }
+  if (cursorVisible_) {
+    out += caps_.hideCursor;  // it would stand on the notice
+    cursorVisible_ = false;
+  }
   noticeUp_ = true;
   known_ = false;
   cursorKnown_ = false;
+  if (screen.takeBeeps() > 0) out += caps_.bell;
   return out;
 }
 
 std::string Renderer::frame(Screen& screen, int termRows, int termCols) {
-  if (termRows < Screen::kRows || termCols < Screen::kCols) return notice(termCols);
+  if (termRows < Screen::kRows || termCols < Screen::kCols) return smallFrame(screen, termRows, termCols);
   std::string out;
   if (!known_) {
+    out += caps_.enableAcs;  // at start, and after a resume: whatever ran meanwhile may have reset it
+    acsMode_ = false;
     out += caps_.clear;
     shown_.fill(' ');
     known_ = true;
@@ -191,24 +240,34 @@ void Renderer::placeCursor(const Screen& screen, std::string& out) {
   const Cursor& cur = screen.cursor();
   if (!cur.visible) return;
   moveTo(cur.row, cur.col > Screen::kCols ? Screen::kCols : cur.col, out);
+  if (!cursorVisible_) {
+    out += caps_.showCursor;
+    cursorVisible_ = true;
+    shapeSet_ = false;  // some terminals (the Linux console) reset the shape with it
+  }
   if (caps_.shape && (!shapeSet_ || shape_ != cur.shape)) {
     out += caps_.shape(cur.shape);
     shapeSet_ = true;
     shape_ = cur.shape;
   }
-  if (!cursorVisible_) {
-    out += caps_.showCursor;
-    cursorVisible_ = true;
-  }
 }
 
 std::string Renderer::leave(Screen& screen, int termRows, int termCols) {
+  if (termRows < Screen::kRows || termCols < Screen::kCols) {
+    // The last screen as far as the window allows, then a fresh line below it.
+    std::string view = smallView(screen, termRows - 1, termCols, false);
+    std::string out = caps_.clear + view + caps_.resetShape + caps_.showCursor + "\r\n";
+    cursorVisible_ = true;
+    shapeSet_ = false;
+    noticeUp_ = false;
+    return out;
+  }
+  bool shaped = shapeSet_;
   std::string out = frame(screen, termRows, termCols);
-  if (shapeSet_) out += caps_.resetShape;
+  if (shaped || shapeSet_) out += caps_.resetShape;
   out += caps_.showCursor;
   cursorVisible_ = true;
   shapeSet_ = false;
-  if (noticeUp_) return out + "\r\n";
   int last = screen.lastUsedRow();
   if (last < termRows) {
     moveTo(last + 1, 1, out);
@@ -218,6 +277,13 @@ std::string Renderer::leave(Screen& screen, int termRows, int termCols) {
     cursorKnown_ = false;
   }
   return out;
+}
+
+std::string Renderer::emergencyLeave(const Screen& screen, int termRows) const {
+  std::string out = caps_.resetShape + caps_.showCursor;
+  int last = screen.lastUsedRow();
+  if (last < termRows && termRows >= Screen::kRows) return out + caps_.moveTo(last + 1, 1);
+  return out + caps_.moveTo(std::min(termRows, Screen::kRows), 1) + "\r\n";
 }
 
 }  // namespace qz

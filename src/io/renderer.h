@@ -18,12 +18,19 @@ struct TermCaps {
   std::string hideCursor;
   std::string showCursor;
   std::function<std::string(CursorShape)> shape;  ///< unset: shapes are not shown
-  std::string resetShape;
+  std::string resetShape;                         ///< back to the user's own shape
   std::string bell = "\x07";
-  bool utf8 = true;
+  /// Each code page 437 byte as the locale's character set spells its glyph;
+  /// empty where it has none.
+  std::array<std::string, 256> glyphs;
+  std::string enableAcs;  ///< sent before the first frame, so that acsOn works
   std::string acsOn, acsOff;
   std::map<char, char> acs;  ///< line-drawing letters the terminal has (VT100 names)
 };
+
+/// The glyph table of a UTF-8 locale, or of plain ASCII.
+std::array<std::string, 256> utf8Glyphs();
+std::array<std::string, 256> asciiGlyphs();
 
 /// xterm's forms, for tests and as a fallback when the terminal's description lacks one.
 TermCaps xtermCaps(bool utf8 = true);
@@ -37,6 +44,9 @@ class Renderer {
   /// Final frame plus the bytes that hand the terminal back: default cursor shape,
   /// visible cursor, and the cursor on the row below the screen's last text.
   std::string leave(Screen& screen, int termRows, int termCols);
+  /// What leave would send after the frame, for a road out that cannot draw
+  /// (a crash): the same without the frame.
+  std::string emergencyLeave(const Screen& screen, int termRows) const;
   /// Forget what the terminal shows (after a resize): the next frame draws in full.
   void invalidate() { known_ = false; }
 
@@ -44,7 +54,8 @@ class Renderer {
   std::string glyph(std::uint8_t b);
 
  private:
-  std::string notice(int termCols);
+  std::string smallFrame(Screen& screen, int termRows, int termCols);
+  std::string smallView(const Screen& screen, int rows, int cols, bool withNotice);
   void drawCells(const Screen& screen, std::string& out);
   void placeCursor(const Screen& screen, std::string& out);
   void moveTo(int row, int col, std::string& out);
@@ -53,7 +64,8 @@ class Renderer {
   TermCaps caps_;
   std::array<std::uint8_t, Screen::kRows * Screen::kCols> shown_{};
   bool known_ = false;     // shown_ matches the terminal
-  bool noticeUp_ = false;  // the "window too small" line is showing
+  bool noticeUp_ = false;  // the "window too small" view is showing
+  std::string smallShown_;  // what that view shows
   bool cursorKnown_ = false;
   int curRow_ = 1, curCol_ = 1;
   bool cursorVisible_ = true;  // a terminal starts with its cursor showing

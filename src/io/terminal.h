@@ -33,6 +33,10 @@ class Terminal {
   /// Adds the key sequences the terminal's description names.
   virtual void describeKeys(KeyDecoder& decoder) = 0;
   virtual bool utf8() const = 0;
+  /// How long a lone Esc waits for the rest of a key sequence.
+  virtual int escapeDelayMs() const = 0;
+  /// The bytes a crash sends to hand the terminal back (async-signal-safe copy).
+  virtual void setEmergencyLeave(std::string_view bytes) = 0;
   virtual void sleepMs(int ms) = 0;
   /// Terminal modes as they were at start.
   virtual void restore() = 0;

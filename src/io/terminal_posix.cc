@@ -4,9 +4,10 @@
 // no signals from keys, so Ctrl-C arrives as 0x03); ppoll(2) on standard input
 // with the held-back signals let in; TIOCGWINSZ for the size; and from terminfo:
 // clear, cup, civis, cnorm, bel, Ss/Se (cursor shape, where described),
-// smacs/rmacs/acsc (line drawing outside UTF-8) and the key strings kcuu1,
-// kcud1, kcub1, kcuf1, khome, kend, kich1, kdch1, kpp, knp, kf1..kf12, kLFT5,
-// kRIT5, kEND5, kHOM5. What a description lacks falls back to xterm's forms.
+// enacs/smacs/rmacs/acsc (line drawing where the locale lacks a glyph) and the
+// key strings (arrows, Home, End, Ins, Del, PgUp, PgDn and function keys,
+// plain, shifted and with Ctrl or Alt). What a description lacks falls back to
+// xterm's forms; the Linux console's cursor shapes are its own.
 #include "io/terminal_posix.h"
 
 #include <fcntl.h>
@@ -19,12 +20,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
+#include <cstdlib>
+#include <cwchar>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <string>
 
+#include "io/cp437.h"
 #include "io/signals.h"
 
 // The terminfo header defines short macro names; keep it below everything else.
@@ -38,14 +43,29 @@ namespace {
 
 struct termios savedModes;
 bool modesSaved = false;
-char emergencyBytes[64];
-size_t emergencyLength = 0;
+// What a crash writes on its way out. The main line fills the spare buffer and
+// then flips the index, so a handler never reads one half-written.
+struct EmergencyBytes {
+  char bytes[128];
+  size_t length;
+};
+EmergencyBytes emergency[2] = {};
+volatile sig_atomic_t emergencyIndex = 0;
 
 void emergencyRestore() {
-  if (emergencyLength > 0) {
-    [[maybe_unused]] auto n = ::write(STDOUT_FILENO, emergencyBytes, emergencyLength);
+  const EmergencyBytes& e = emergency[emergencyIndex];
+  if (e.length > 0) {
+    [[maybe_unused]] auto n = ::write(STDOUT_FILENO, e.bytes, e.length);
   }
   if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+}
+
+void setEmergency(std::string_view bytes) {
+  int spare = 1 - emergencyIndex;
+  EmergencyBytes& e = emergency[spare];
+  e.length = std::min(bytes.size(), sizeof e.bytes);
+  std::memcpy(e.bytes, bytes.data(), e.length);
+  emergencyIndex = spare;
 }
 
 std::string withoutPadding(const char* cap) {
@@ -68,18 +88,94 @@ std::vector<std::pair<std::string, std::uint8_t>> keysOfLoadedDescription() {
   static constexpr struct {
     const char* name;
     std::uint8_t scan;
-  } kKeys[] = {{"kcuu1", kUp},       {"kcud1", kDown},      {"kcub1", kLeft},    {"kcuf1", kRight},    {"khome", kHome},
-               {"kend", kEnd},       {"kich1", kIns},       {"kdch1", kDel},     {"kpp", kPgUp},       {"knp", kPgDn},
-               {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight}, {"kEND5", kCtrlEnd}, {"kHOM5", kCtrlHome}, {"kf11", kF11},
-               {"kf12", kF12},       {"kf1", kF1},          {"kf2", kF1 + 1},    {"kf3", kF1 + 2},     {"kf4", kF1 + 3},
-               {"kf5", kF1 + 4},     {"kf6", kF1 + 5},      {"kf7", kF1 + 6},    {"kf8", kF1 + 7},     {"kf9", kF1 + 8},
-               {"kf10", kF1 + 9}};
+  } kKeys[] = {
+      {"kcuu1", kUp},         {"kcud1", kDown},       {"kcub1", kLeft},     {"kcuf1", kRight},   {"khome", kHome},
+      {"kend", kEnd},         {"kich1", kIns},        {"kdch1", kDel},      {"kpp", kPgUp},      {"knp", kPgDn},
+      // Shifted forms: on a PC, Shift with these keys gives the plain key.
+      {"kLFT", kLeft},        {"kRIT", kRight},       {"kHOM", kHome},      {"kEND", kEnd},      {"kIC", kIns},
+      {"kDC", kDel},          {"kPRV", kPgUp},        {"kNXT", kPgDn},      {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight},
+      {"kEND5", kCtrlEnd},    {"kHOM5", kCtrlHome},   {"kUP5", kCtrlUp},    {"kDN5", kCtrlDown}, {"kPRV5", kCtrlPgUp},
+      {"kNXT5", kCtrlPgDn},   {"kIC5", kCtrlIns},     {"kDC5", kCtrlDel},
+  };
   std::vector<std::pair<std::string, std::uint8_t>> keys;
-  for (const auto& k : kKeys) {
-    std::string sequence = capability(k.name);
-    if (sequence.size() >= 2 && sequence[0] == '\x1B') keys.emplace_back(sequence, static_cast<std::uint8_t>(k.scan));
-  }
+  auto add = [&](const char* name, int scan) {
+    std::string sequence = capability(name);
+    if (sequence.size() >= 2 && sequence[0] == '\x1B') keys.emplace_back(sequence, static_cast<std::uint8_t>(scan));
+  };
+  for (const auto& k : kKeys) add(k.name, k.scan);
+  // kf13 and up mean different keys on different terminals (xterm's Shift-F1 is
+  // rxvt's Shift-F3); the grammar reads their modifiers instead.
+  for (int n = 0; n < 12; ++n) add(("kf" + std::to_string(n + 1)).c_str(), n < 10 ? kF1 + n : kF11 + n - 10);
   return keys;
+}
+
+// Each glyph as the locale spells it, where it can. A single-byte set's bytes
+// 0x80..0x9F are control codes to many terminals, so they are never used.
+std::array<std::string, 256> glyphsOfLocale(bool utf8) {
+  if (utf8) return utf8Glyphs();
+  std::array<std::string, 256> g = asciiGlyphs();
+  for (int b = 0x80; b < 0xFF; ++b) {
+    char buf[MB_LEN_MAX];
+    std::mbstate_t st{};
+    size_t n = std::wcrtomb(buf, static_cast<wchar_t>(cp437::toUnicode(static_cast<std::uint8_t>(b))), &st);
+    if (n == static_cast<size_t>(-1) || n == 0) continue;
+    bool safe = true;
+    for (size_t i = 0; i < n; ++i) {
+      auto c = static_cast<unsigned char>(buf[i]);
+      if (c < 0x20 || c == 0x7F || (n == 1 && c >= 0x80 && c < 0xA0)) safe = false;
+    }
+    if (safe) g[b].assign(buf, n);
+  }
+  return g;
+}
+
+// The Linux console shapes its cursor with ESC [ ? n c: 2 underline, 4 lower half.
+bool isLinuxConsole(const char* term) { return term != nullptr && std::strncmp(term, "linux", 5) == 0; }
+
+TermCaps capsOfLoadedDescription(bool utf8, const char* term) {
+  TermCaps c = xtermCaps(utf8);
+  c.glyphs = glyphsOfLocale(utf8);
+  std::string cup = capability("cup");
+  if (!cup.empty()) {
+    c.moveTo = [cup](int r, int col) { return withoutPadding(tiparm(cup.c_str(), r - 1, col - 1)); };
+  }
+  auto replaceIfSet = [](std::string& field, const char* name) {
+    std::string value = capability(name);
+    if (!value.empty()) field = value;
+  };
+  replaceIfSet(c.clear, "clear");
+  replaceIfSet(c.hideCursor, "civis");
+  replaceIfSet(c.showCursor, "cnorm");
+  replaceIfSet(c.bell, "bel");
+  std::string ss = capability("Ss");
+  if (isLinuxConsole(term)) {
+    c.shape = [](CursorShape s) { return s == CursorShape::Underline ? "\x1B[?2c" : "\x1B[?4c"; };
+    c.resetShape = "\x1B[?0c";
+  } else if (!ss.empty()) {
+    c.shape = [ss](CursorShape s) { return withoutPadding(tiparm(ss.c_str(), s == CursorShape::Underline ? 3 : 1)); };
+    // Ss with 0 is the user's own shape; Se is often a fixed one.
+    c.resetShape = withoutPadding(tiparm(ss.c_str(), 0));
+  } else {
+    c.shape = nullptr;
+    c.resetShape = capability("Se");
+  }
+  std::string acsc = capability("acsc");
+  c.acs.clear();
+  for (size_t i = 0; i + 1 < acsc.size(); i += 2) c.acs[acsc[i]] = acsc[i + 1];
+  c.acsOn = capability("smacs");
+  c.acsOff = capability("rmacs");
+  c.enableAcs = capability("enacs");
+  if (c.acsOn.empty()) c.acs.clear();
+  return c;
+}
+
+int escapeDelayFromEnvironment() {
+  const char* value = std::getenv("ESCDELAY");
+  if (value == nullptr || *value == '\0') return KeyDecoder::kEscapeTimeoutMs;
+  char* end = nullptr;
+  long ms = std::strtol(value, &end, 10);
+  if (*end != '\0' || ms < 1 || ms > 10000) return KeyDecoder::kEscapeTimeoutMs;
+  return static_cast<int>(ms);
 }
 
 class PosixTerminal final : public Terminal {
@@ -104,9 +200,7 @@ class PosixTerminal final : public Terminal {
       tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
     }
     TermCaps c = caps();
-    std::string bytes = outTty_ ? c.resetShape + c.showCursor : std::string();
-    emergencyLength = std::min(bytes.size(), sizeof emergencyBytes);
-    std::memcpy(emergencyBytes, bytes.data(), emergencyLength);
+    if (outTty_) setEmergency(c.resetShape + c.showCursor);
     signals::onFatal(emergencyRestore);
     updateSize();
   }
@@ -155,37 +249,19 @@ class PosixTerminal final : public Terminal {
   int cols() override { return cols_; }
 
   TermCaps caps() override {
-    TermCaps c = xtermCaps(utf8_);
-    if (!described_) return c;
-    std::string cup = capability("cup");
-    if (!cup.empty()) {
-      c.moveTo = [cup](int r, int col) { return withoutPadding(tiparm(cup.c_str(), r - 1, col - 1)); };
-    }
-    replaceIfSet(c.clear, "clear");
-    replaceIfSet(c.hideCursor, "civis");
-    replaceIfSet(c.showCursor, "cnorm");
-    replaceIfSet(c.bell, "bel");
-    std::string ss = capability("Ss");
-    if (ss.empty()) {
-      c.shape = nullptr;
-      c.resetShape.clear();
-    } else {
-      c.shape = [ss](CursorShape s) { return withoutPadding(tiparm(ss.c_str(), s == CursorShape::Underline ? 3 : 1)); };
-      std::string se = capability("Se");
-      c.resetShape = se.empty() ? withoutPadding(tiparm(ss.c_str(), 0)) : se;
-    }
-    std::string acsc = capability("acsc");
-    c.acs.clear();
-    for (size_t i = 0; i + 1 < acsc.size(); i += 2) c.acs[acsc[i]] = acsc[i + 1];
-    c.acsOn = capability("smacs");
-    c.acsOff = capability("rmacs");
-    if (c.acsOn.empty()) c.acs.clear();
-    return c;
+    if (!described_) return xtermCaps(utf8_);
+    return capsOfLoadedDescription(utf8_, std::getenv("TERM"));
   }
 
   void describeKeys(KeyDecoder& decoder) override {
     if (!described_) return;
     for (const auto& [sequence, scan] : keysOfLoadedDescription()) decoder.addSequence(sequence, scan);
+  }
+
+  int escapeDelayMs() const override { return escapeDelayFromEnvironment(); }
+
+  void setEmergencyLeave(std::string_view bytes) override {
+    if (outTty_) setEmergency(bytes);
   }
 
   void sleepMs(int ms) override {
@@ -208,11 +284,6 @@ class PosixTerminal final : public Terminal {
   }
 
  private:
-  static void replaceIfSet(std::string& field, const char* name) {
-    std::string value = capability(name);
-    if (!value.empty()) field = value;
-  }
-
   // Waits for room before each piece, with the signals let in, so that a stuck
   // reader cannot hold the program past a signal that ends or stops it.
   void writeAll(std::string_view bytes) {
@@ -275,6 +346,27 @@ std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const char* term
   auto keys = keysOfLoadedDescription();
   del_curterm(cur_term);
   return keys;
+}
+
+std::optional<TermCaps> describedCaps(const char* term, bool utf8) {
+  int err = 0;
+  if (setupterm(term, -1, &err) != 0) return std::nullopt;
+  TermCaps caps = capsOfLoadedDescription(utf8, term);
+  del_curterm(cur_term);
+  return caps;
+}
+
+std::string terminalRefusal(const char* program) {
+  if (isatty(STDOUT_FILENO) != 1) return {};  // nothing is drawn
+  const char* term = std::getenv("TERM");
+  int err = 0;
+  // An unknown type gets ANSI sequences; a known one must be able to move the cursor.
+  if (setupterm(nullptr, STDOUT_FILENO, &err) != 0) return {};
+  bool canAddress = !capability("cup").empty();
+  del_curterm(cur_term);
+  if (canAddress) return {};
+  return std::string(program) + ": the terminal type \"" + (term != nullptr ? term : "") +
+         "\" cannot move the cursor (its description has no cup); use a terminal that can, such as xterm";
 }
 
 std::unique_ptr<Terminal> openPosixTerminal() { return std::make_unique<PosixTerminal>(); }

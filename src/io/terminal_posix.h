@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,14 @@ namespace qz {
 /// The key sequences the terminfo description of term names, with the key each
 /// stands for; empty when the description is not installed.
 std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const char* term);
+
+/// What the renderer gets from the terminfo description of term, in a UTF-8
+/// locale or in the current one; nothing when the description is not installed.
+std::optional<TermCaps> describedCaps(const char* term, bool utf8);
+
+/// Why standard output's terminal cannot show the screen (a description without
+/// cursor addressing, such as dumb), as one line for standard error; "" when it can.
+std::string terminalRefusal(const char* program);
 
 /// Puts an input terminal in raw mode and registers the restore for every road out.
 std::unique_ptr<Terminal> openPosixTerminal();

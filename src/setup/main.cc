@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
   ensureStandardStreams();
+  if (std::string why = terminalRefusal("qzsetup"); !why.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
+  }
   signals::install();
   auto terminal = openPosixTerminal();
   Console console(*terminal);

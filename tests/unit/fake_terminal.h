@@ -43,6 +43,8 @@ class FakeTerminal final : public Terminal {
   TermCaps caps() override { return xtermCaps(true); }
   void describeKeys(KeyDecoder&) override {}
   bool utf8() const override { return true; }
+  int escapeDelayMs() const override { return KeyDecoder::kEscapeTimeoutMs; }
+  void setEmergencyLeave(std::string_view bytes) override { emergency_ = bytes; }
   void sleepMs(int) override {}
   void restore() override { ++restores_; }
   void resume() override { ++resumes_; }
@@ -54,6 +56,7 @@ class FakeTerminal final : public Terminal {
 
   std::string screenBytes_;
   std::string output_;
+  std::string emergency_;
   int reads_ = 0;
   int blockingReads_ = 0;
   int restores_ = 0;

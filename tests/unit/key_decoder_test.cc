@@ -100,6 +100,56 @@ TEST(KeyDecoder, SequencesFromTheTerminalDescriptionComeFirst) {
   EXPECT_EQ(d.next(), ext(kF12));
 }
 
+TEST(KeyDecoder, FunctionKeysWithShiftCtrlOrAltHaveTheirOwnScanCodes) {
+  const SeqCase cases[] = {
+      {"xterm shift", "\x1B[1;2P", ext(kShiftF1)},
+      {"xterm shift", "\x1B[1;2S", ext(kShiftF1 + 3)},
+      {"xterm shift", "\x1B[15;2~", ext(kShiftF1 + 4)},
+      {"xterm shift", "\x1B[24;2~", ext(kShiftF11 + 1)},
+      {"xterm ctrl", "\x1B[1;5P", ext(kCtrlF1)},
+      {"xterm ctrl", "\x1B[21;5~", ext(kCtrlF1 + 9)},
+      {"xterm ctrl-shift", "\x1B[23;6~", ext(kCtrlF11)},
+      {"xterm alt", "\x1B[1;3Q", ext(kAltF1 + 1)},
+      {"xterm alt", "\x1B[24;3~", ext(kAltF11 + 1)},
+      {"old xterm", "\x1BO2P", ext(kShiftF1)},
+      {"rxvt shift", "\x1B[11$", ext(kShiftF1)},
+      {"rxvt ctrl", "\x1B[11^", ext(kCtrlF1)},
+      {"rxvt ctrl-shift", "\x1B[12@", ext(kCtrlF1 + 1)},
+      {"rxvt ctrl", "\x1B[8^", ext(kCtrlEnd)},
+      {"xterm ctrl", "\x1B[1;5A", ext(kCtrlUp)},
+  };
+  for (const auto& c : cases) {
+    auto keys = decode(c.bytes);
+    ASSERT_EQ(keys.size(), 1u) << c.terminal << " " << c.bytes.substr(1);
+    EXPECT_EQ(keys[0], c.key) << c.terminal << " " << c.bytes.substr(1) << " gave " << describe(keys[0]);
+    EXPECT_TRUE(isFunctionKey(c.key.byte()) || c.key.byte() == kCtrlEnd || c.key.byte() == kCtrlUp);
+  }
+}
+
+TEST(KeyDecoder, ADescribedSequenceOfAnyShapeWinsOverTheGrammar) {
+  KeyDecoder d;
+  d.addSequence("\x1B" "D", kLeft);       // would read as Alt-D
+  d.addSequence("\x1B[2J", kF1 + 9);  // a prefix that the grammar calls complete on its own: "[2J"
+  for (char c : std::string("\x1B" "D" "\x1B[2J" "\x1B" "E")) d.feed(static_cast<std::uint8_t>(c));
+  d.flush();
+  EXPECT_EQ(d.next(), ext(kLeft));
+  EXPECT_EQ(d.next(), ext(kF1 + 9));
+  EXPECT_EQ(d.next(), ext(0x12)) << "Alt-E is still Alt-E";
+}
+
+TEST(KeyDecoder, AnArrowSplitOnASlowLinkIsStillAnArrow) {
+  KeyDecoder d;
+  d.feed(kEsc);
+  d.elapse(80);
+  d.feed('[');
+  d.feed('D');
+  EXPECT_EQ(d.next(), ext(kLeft));
+  KeyDecoder quick(true, 20);  // ESCDELAY=20
+  quick.feed(kEsc);
+  quick.elapse(20);
+  EXPECT_EQ(quick.next(), byte(kEsc));
+}
+
 TEST(KeyDecoder, LoneEscResolvesAtTheTimeoutAndNotBefore) {
   KeyDecoder d;
   d.feed(kEsc);

@@ -94,11 +94,37 @@ TEST(Renderer, SmallWindowShowsANoticeThenTheWholeScreenWhenLargeEnough) {
   s.writeText("menu");
   std::string small = r.frame(s, 24, 80);
   EXPECT_NE(small.find(kSmallWindowNotice), std::string::npos);
-  EXPECT_EQ(small.find("menu"), std::string::npos);
-  EXPECT_EQ(r.frame(s, 20, 60), "") << "the notice stays up without being sent again";
+  EXPECT_EQ(r.frame(s, 24, 80), "") << "the notice stays up without being sent again";
   std::string big = r.frame(s, 30, 100);
   EXPECT_EQ(big.substr(0, 7), "\x1B[H\x1B[2J");
   EXPECT_NE(big.find("menu"), std::string::npos);
+}
+
+TEST(Renderer, ASmallWindowStillShowsWhatAwaitsAnAnswer) {
+  Screen s;
+  Renderer r(xtermCaps());
+  for (int row = 1; row <= 19; ++row) s.writeLine("line " + std::to_string(row));
+  s.writeLine("Enter Download Directory for this file: C:\\DL");
+  s.writeText("Enter cmd filename: ab*Break*");
+  s.lineEnd();
+  s.writeText("Hit any key to return to system");
+  s.setCursorVisible(true);
+  std::string small = r.frame(s, 10, 40);
+  EXPECT_NE(small.find("Please make this window at least 80 col"), std::string::npos) << "cut to 40 columns";
+  EXPECT_NE(small.find("Enter cmd filename: ab*Break*"), std::string::npos);
+  EXPECT_NE(small.find("Hit any key to return to system"), std::string::npos);
+  EXPECT_NE(small.find("for this file: "), std::string::npos);
+  EXPECT_EQ(small.find("C:\\DL"), std::string::npos) << "nothing past column 40";
+  EXPECT_EQ(small.find("line 13"), std::string::npos) << "only the last rows that fit";
+  EXPECT_NE(small.find("line 14"), std::string::npos);
+  EXPECT_NE(small.find("\x1B[?25l"), std::string::npos) << "the cursor is hidden while the notice is up";
+  EXPECT_EQ(small.find("\x1B[?25h"), std::string::npos);
+
+  std::string last = r.leave(s, 10, 40);
+  EXPECT_EQ(last.find(kSmallWindowNotice), std::string::npos) << "at exit, the screen itself";
+  EXPECT_NE(last.find("Hit any key to return to system"), std::string::npos);
+  EXPECT_NE(last.find("\x1B[?25h"), std::string::npos);
+  EXPECT_EQ(last.substr(last.size() - 2), "\r\n");
 }
 
 TEST(Renderer, BeepRingsTheBell) {
