@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cwchar>
 #include <utility>
 
 namespace qz::cp437 {
@@ -50,6 +52,44 @@ std::string utf8(char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+std::optional<std::string> toLocale(std::string_view bytes) {
+  std::string out;
+  std::mbstate_t st{};
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+      continue;
+    }
+    char buf[MB_LEN_MAX];
+    size_t n = std::wcrtomb(buf, static_cast<wchar_t>(kGlyphs[b]), &st);
+    if (n == static_cast<size_t>(-1)) return std::nullopt;
+    out.append(buf, n);
+  }
+  return out;
+}
+
+std::optional<std::string> fromLocale(std::string_view bytes) {
+  std::string out;
+  std::mbstate_t st{};
+  while (!bytes.empty()) {
+    auto b = static_cast<unsigned char>(bytes.front());
+    if (b < 0x80) {
+      out += bytes.front();
+      bytes.remove_prefix(1);
+      continue;
+    }
+    wchar_t wc = 0;
+    size_t n = std::mbrtowc(&wc, bytes.data(), bytes.size(), &st);
+    if (n == 0 || n > bytes.size()) return std::nullopt;  // invalid or cut short
+    auto byte = fromUnicode(static_cast<char32_t>(wc));
+    if (!byte) return std::nullopt;
+    out += static_cast<char>(*byte);
+    bytes.remove_prefix(n);
   }
   return out;
 }

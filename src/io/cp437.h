@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qz::cp437 {
 
@@ -18,5 +19,13 @@ std::string glyphUtf8(std::uint8_t b);
 
 /// Encodes one code point as UTF-8.
 std::string utf8(char32_t c);
+
+/// Code page 437 bytes spelled in the current locale's character set (LC_CTYPE),
+/// as names on the file system are; nothing when the locale cannot spell one.
+std::optional<std::string> toLocale(std::string_view bytes);
+
+/// The locale's bytes read back as code page 437; nothing when they are not valid
+/// in the locale or name a character code page 437 lacks.
+std::optional<std::string> fromLocale(std::string_view bytes);
 
 }  // namespace qz::cp437

@@ -1,11 +1,10 @@
 #include "io/dos_name.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "io/cp437.h"
 #include "io/failure.h"
 #include "io/text.h"
 
@@ -109,12 +108,34 @@ NormalisedName normaliseName(std::string_view given, std::string_view cwd) {
   return result;
 }
 
+namespace {
+
+// Case is ignored for a to z only, as upper-casing does; other bytes must match.
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+    char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 ResolvedName resolveName(const NormalisedName& name, Disk& disk) {
   if (name.failure != 0) return {name.failure, {}};
   std::string path;
   for (size_t i = 0; i < name.parts.size(); ++i) {
     const PathPart& part = name.parts[i];
-    std::string exact = path + "/" + part.text;
+    // A typed part is code page 437; on the file system it is spelled in the locale.
+    std::string spelled = part.text;
+    if (part.given) {
+      auto inLocale = cp437::toLocale(part.text);
+      if (!inLocale) return {kBadFileName, {}};
+      spelled = *inLocale;
+    }
+    std::string exact = path + "/" + spelled;
     bool last = i + 1 == name.parts.size();
     if (!part.given || disk.exists(exact)) {
       path = exact;
@@ -123,8 +144,10 @@ ResolvedName resolveName(const NormalisedName& name, Disk& disk) {
     std::vector<std::string> entries;
     int listed = disk.list(path.empty() ? "/" : path, entries);
     if (listed == -ENOENT || listed == -ENOTDIR) return {kPathNotFound, {}};
-    auto match = std::find_if(entries.begin(), entries.end(),
-                              [&](const std::string& e) { return strcasecmp(e.c_str(), part.text.c_str()) == 0; });
+    auto match = std::find_if(entries.begin(), entries.end(), [&](const std::string& e) {
+      auto asTyped = cp437::fromLocale(e);
+      return asTyped && sameIgnoringCase(*asTyped, part.text);
+    });
     if (match != entries.end()) {
       path += "/" + *match;
     } else if (last) {

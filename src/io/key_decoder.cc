@@ -17,23 +17,70 @@ struct Form {
 // The forms xterm, VT100/VT220, rxvt and the Linux console send for the keys
 // the line editor knows.
 constexpr std::array kForms = {
-    Form{"[A", kUp},        Form{"[B", kDown},      Form{"[C", kRight},     Form{"[D", kLeft},
-    Form{"OA", kUp},        Form{"OB", kDown},      Form{"OC", kRight},     Form{"OD", kLeft},
-    Form{"[H", kHome},      Form{"[F", kEnd},       Form{"OH", kHome},      Form{"OF", kEnd},
-    Form{"[1~", kHome},     Form{"[7~", kHome},     Form{"[4~", kEnd},      Form{"[8~", kEnd},
-    Form{"[2~", kIns},      Form{"[3~", kDel},      Form{"[5~", kPgUp},     Form{"[6~", kPgDn},
-    Form{"OP", kF1},        Form{"OQ", kF1 + 1},    Form{"OR", kF1 + 2},    Form{"OS", kF1 + 3},
-    Form{"[P", kF1},        Form{"[Q", kF1 + 1},    Form{"[R", kF1 + 2},    Form{"[S", kF1 + 3},
-    Form{"[11~", kF1},      Form{"[12~", kF1 + 1},  Form{"[13~", kF1 + 2},  Form{"[14~", kF1 + 3},
-    Form{"[15~", kF1 + 4},  Form{"[17~", kF1 + 5},  Form{"[18~", kF1 + 6},  Form{"[19~", kF1 + 7},
-    Form{"[20~", kF1 + 8},  Form{"[21~", kF1 + 9},  Form{"[23~", kF11},     Form{"[24~", kF12},
-    Form{"[[A", kF1},       Form{"[[B", kF1 + 1},   Form{"[[C", kF1 + 2},   Form{"[[D", kF1 + 3},
-    Form{"[[E", kF1 + 4},   Form{"Od", kCtrlLeft},  Form{"Oc", kCtrlRight}, Form{"Oa", kCtrlUp},
-    Form{"Ob", kCtrlDown},  Form{"[a", kUp},        Form{"[b", kDown},      Form{"[c", kRight},
-    Form{"[d", kLeft},      Form{"[E", 0x4C},       Form{"OE", 0x4C},  // keypad 5
+    Form{"[A", kUp},
+    Form{"[B", kDown},
+    Form{"[C", kRight},
+    Form{"[D", kLeft},
+    Form{"OA", kUp},
+    Form{"OB", kDown},
+    Form{"OC", kRight},
+    Form{"OD", kLeft},
+    Form{"[H", kHome},
+    Form{"[F", kEnd},
+    Form{"OH", kHome},
+    Form{"OF", kEnd},
+    Form{"[1~", kHome},
+    Form{"[7~", kHome},
+    Form{"[4~", kEnd},
+    Form{"[8~", kEnd},
+    Form{"[2~", kIns},
+    Form{"[3~", kDel},
+    Form{"[5~", kPgUp},
+    Form{"[6~", kPgDn},
+    Form{"OP", kF1},
+    Form{"OQ", kF1 + 1},
+    Form{"OR", kF1 + 2},
+    Form{"OS", kF1 + 3},
+    Form{"[P", kF1},
+    Form{"[Q", kF1 + 1},
+    Form{"[R", kF1 + 2},
+    Form{"[S", kF1 + 3},
+    Form{"[11~", kF1},
+    Form{"[12~", kF1 + 1},
+    Form{"[13~", kF1 + 2},
+    Form{"[14~", kF1 + 3},
+    Form{"[15~", kF1 + 4},
+    Form{"[17~", kF1 + 5},
+    Form{"[18~", kF1 + 6},
+    Form{"[19~", kF1 + 7},
+    Form{"[20~", kF1 + 8},
+    Form{"[21~", kF1 + 9},
+    Form{"[23~", kF11},
+    Form{"[24~", kF12},
+    Form{"[[A", kF1},
+    Form{"[[B", kF1 + 1},
+    Form{"[[C", kF1 + 2},
+    Form{"[[D", kF1 + 3},
+    Form{"[[E", kF1 + 4},
+    Form{"Od", kCtrlLeft},
+    Form{"Oc", kCtrlRight},
+    Form{"Oa", kCtrlUp},
+    Form{"Ob", kCtrlDown},
+    Form{"[a", kUp},
+    Form{"[b", kDown},
+    Form{"[c", kRight},
+    Form{"[d", kLeft},
+    Form{"[E", 0x4C},
+    Form{"OE", 0x4C},  // keypad 5
     // F13..F20 of the VT220 and the Linux console: Shift-F1..F8 as terminfo names them.
-    Form{"[25~", kShiftF1}, Form{"[26~", kShiftF1 + 1}, Form{"[28~", kShiftF1 + 2}, Form{"[29~", kShiftF1 + 3},
-    Form{"[31~", kShiftF1 + 4}, Form{"[32~", kShiftF1 + 5}, Form{"[33~", kShiftF1 + 6}, Form{"[34~", kShiftF1 + 7},
+    Form{"[25~", kShiftF1},
+    Form{"[26~", kShiftF1 + 1},
+    Form{"[28~", kShiftF1 + 2},
+    Form{"[29~", kShiftF1 + 3},
+    Form{"[31~", kShiftF1 + 4},
+    Form{"[32~", kShiftF1 + 5},
+    Form{"[33~", kShiftF1 + 6},
+    Form{"[34~", kShiftF1 + 7},
 };
 
 std::uint8_t baseScan(std::string_view form) {
@@ -64,7 +111,7 @@ std::uint8_t withCtrl(std::uint8_t scan) {
 std::uint8_t functionWith(std::uint8_t scan, int bits) {
   bool high = scan >= kF11;  // F11, F12 sit apart from F1..F10
   int n = high ? scan - kF11 : scan - kF1;
-  int base = (bits & 2) ? (high ? kAltF11 : kAltF1)
+  int base = (bits & 2)   ? (high ? kAltF11 : kAltF1)
              : (bits & 4) ? (high ? kCtrlF11 : kCtrlF1)
              : (bits & 1) ? (high ? kShiftF11 : kShiftF1)
                           : scan - n;
@@ -226,24 +273,25 @@ void KeyDecoder::emitCharacter(char32_t c) {
 }
 
 bool KeyDecoder::isPrefixOfDescribed(const std::string& seq) const {
-  auto it = described_.lower_bound(seq);
-  return it != described_.end() && it->first.size() > seq.size() && it->first.compare(0, seq.size(), seq) == 0;
+  auto it = described_.upper_bound(seq);  // past seq itself: the first longer string that could begin with it
+  return it != described_.end() && it->first.compare(0, seq.size(), seq) == 0;
 }
 
 void KeyDecoder::feedEscape(std::uint8_t b) {
-  if (seq_.empty() && b == kEsc) {
+  if (seq_.empty() && b == kEsc && !isPrefixOfDescribed(seq_ + '\x1B')) {
     emit(Key::ordinary(kEsc));  // the first Esc stood alone; the second may start a sequence
     return;
   }
   seq_ += static_cast<char>(b);
-  // The terminal's own strings first, whatever their shape.
+  // The terminal's own strings first, whatever their shape; one that begins a
+  // longer one waits to see which it is.
+  if (isPrefixOfDescribed(seq_)) return;
   if (auto it = described_.find(seq_); it != described_.end()) {
     std::uint8_t scan = it->second;
     reset();
     emit(Key::extended(scan));
     return;
   }
-  if (isPrefixOfDescribed(seq_)) return;
   Parsed p = parseSequence(seq_);
   if (p.status == Parse::Incomplete) return;
   std::string rest = seq_.substr(p.used);
@@ -266,6 +314,10 @@ void KeyDecoder::flush() {
     } else if (seq_.empty()) {
       reset();
       emit(Key::ordinary(kEsc));
+    } else if (auto it = described_.find(seq_); it != described_.end()) {
+      std::uint8_t scan = it->second;
+      reset();
+      emit(Key::extended(scan));
     } else {
       Parsed p = parseSequence(seq_);
       std::string rest = p.status == Parse::Incomplete ? std::string() : seq_.substr(p.used);

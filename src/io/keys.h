@@ -29,9 +29,9 @@ inline constexpr std::uint8_t kCtrlHome = 0x77;
 inline constexpr std::uint8_t kCtrlPgDn = 0x76;
 inline constexpr std::uint8_t kCtrlPgUp = 0x84;
 // Function keys with Shift, Ctrl or Alt have scan codes of their own.
-inline constexpr std::uint8_t kShiftF1 = 0x54;  // ..0x5D for F10
-inline constexpr std::uint8_t kCtrlF1 = 0x5E;   // ..0x67
-inline constexpr std::uint8_t kAltF1 = 0x68;    // ..0x71
+inline constexpr std::uint8_t kShiftF1 = 0x54;   // ..0x5D for F10
+inline constexpr std::uint8_t kCtrlF1 = 0x5E;    // ..0x67
+inline constexpr std::uint8_t kAltF1 = 0x68;     // ..0x71
 inline constexpr std::uint8_t kShiftF11 = 0x87;  // F12: one more, and so for Ctrl and Alt
 inline constexpr std::uint8_t kCtrlF11 = 0x89;
 inline constexpr std::uint8_t kAltF11 = 0x8B;

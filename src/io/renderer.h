@@ -63,8 +63,8 @@ class Renderer {
 
   TermCaps caps_;
   std::array<std::uint8_t, Screen::kRows * Screen::kCols> shown_{};
-  bool known_ = false;     // shown_ matches the terminal
-  bool noticeUp_ = false;  // the "window too small" view is showing
+  bool known_ = false;      // shown_ matches the terminal
+  bool noticeUp_ = false;   // the "window too small" view is showing
   std::string smallShown_;  // what that view shows
   bool cursorKnown_ = false;
   int curRow_ = 1, curCol_ = 1;

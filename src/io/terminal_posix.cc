@@ -22,11 +22,11 @@
 #include <chrono>
 #include <climits>
 #include <clocale>
-#include <cstdlib>
-#include <cwchar>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <string>
 
 #include "io/cp437.h"
@@ -89,13 +89,35 @@ std::vector<std::pair<std::string, std::uint8_t>> keysOfLoadedDescription() {
     const char* name;
     std::uint8_t scan;
   } kKeys[] = {
-      {"kcuu1", kUp},         {"kcud1", kDown},       {"kcub1", kLeft},     {"kcuf1", kRight},   {"khome", kHome},
-      {"kend", kEnd},         {"kich1", kIns},        {"kdch1", kDel},      {"kpp", kPgUp},      {"knp", kPgDn},
+      {"kcuu1", kUp},
+      {"kcud1", kDown},
+      {"kcub1", kLeft},
+      {"kcuf1", kRight},
+      {"khome", kHome},
+      {"kend", kEnd},
+      {"kich1", kIns},
+      {"kdch1", kDel},
+      {"kpp", kPgUp},
+      {"knp", kPgDn},
       // Shifted forms: on a PC, Shift with these keys gives the plain key.
-      {"kLFT", kLeft},        {"kRIT", kRight},       {"kHOM", kHome},      {"kEND", kEnd},      {"kIC", kIns},
-      {"kDC", kDel},          {"kPRV", kPgUp},        {"kNXT", kPgDn},      {"kLFT5", kCtrlLeft}, {"kRIT5", kCtrlRight},
-      {"kEND5", kCtrlEnd},    {"kHOM5", kCtrlHome},   {"kUP5", kCtrlUp},    {"kDN5", kCtrlDown}, {"kPRV5", kCtrlPgUp},
-      {"kNXT5", kCtrlPgDn},   {"kIC5", kCtrlIns},     {"kDC5", kCtrlDel},
+      {"kLFT", kLeft},
+      {"kRIT", kRight},
+      {"kHOM", kHome},
+      {"kEND", kEnd},
+      {"kIC", kIns},
+      {"kDC", kDel},
+      {"kPRV", kPgUp},
+      {"kNXT", kPgDn},
+      {"kLFT5", kCtrlLeft},
+      {"kRIT5", kCtrlRight},
+      {"kEND5", kCtrlEnd},
+      {"kHOM5", kCtrlHome},
+      {"kUP5", kCtrlUp},
+      {"kDN5", kCtrlDown},
+      {"kPRV5", kCtrlPgUp},
+      {"kNXT5", kCtrlPgDn},
+      {"kIC5", kCtrlIns},
+      {"kDC5", kCtrlDel},
   };
   std::vector<std::pair<std::string, std::uint8_t>> keys;
   auto add = [&](const char* name, int scan) {
@@ -143,10 +165,18 @@ TermCaps capsOfLoadedDescription(bool utf8, const char* term) {
     std::string value = capability(name);
     if (!value.empty()) field = value;
   };
-  replaceIfSet(c.clear, "clear");
-  replaceIfSet(c.hideCursor, "civis");
-  replaceIfSet(c.showCursor, "cnorm");
+  // A described terminal gets only its own strings: xterm's would be noise to it.
+  c.hideCursor = capability("civis");
+  c.showCursor = capability("cnorm");
   replaceIfSet(c.bell, "bel");
+  c.clear = capability("clear");
+  if (c.clear.empty()) {
+    std::string home = c.moveTo(1, 1), toEnd = capability("ed");
+    if (toEnd.empty()) {
+      for (int r = 1; r <= Screen::kRows; ++r) toEnd += c.moveTo(r, 1) + std::string(Screen::kCols - 1, ' ');
+    }
+    c.clear = home + toEnd + home;
+  }
   std::string ss = capability("Ss");
   if (isLinuxConsole(term)) {
     c.shape = [](CursorShape s) { return s == CursorShape::Underline ? "\x1B[?2c" : "\x1B[?4c"; };
@@ -354,6 +384,14 @@ std::optional<TermCaps> describedCaps(const char* term, bool utf8) {
   TermCaps caps = capsOfLoadedDescription(utf8, term);
   del_curterm(cur_term);
   return caps;
+}
+
+bool describesCursorAddressing(const char* term) {
+  int err = 0;
+  if (setupterm(term, -1, &err) != 0) return false;
+  bool can = !capability("cup").empty();
+  del_curterm(cur_term);
+  return can;
 }
 
 std::string terminalRefusal(const char* program) {

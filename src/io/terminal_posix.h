@@ -20,6 +20,9 @@ std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const char* term
 /// locale or in the current one; nothing when the description is not installed.
 std::optional<TermCaps> describedCaps(const char* term, bool utf8);
 
+/// True when the description of term is installed and can move the cursor (cup).
+bool describesCursorAddressing(const char* term);
+
 /// Why standard output's terminal cannot show the screen (a description without
 /// cursor addressing, such as dumb), as one line for standard error; "" when it can.
 std::string terminalRefusal(const char* program);

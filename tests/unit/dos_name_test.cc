@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <clocale>
 #include <filesystem>
 
 #include "io/failure.h"
@@ -99,6 +100,41 @@ TEST_F(DosNameOnDisk, AnExactUpperCaseNameWinsOverOtherCases) {
   writeFile("test.cmd", "lower");
   Disk& disk = posixDisk();
   EXPECT_EQ(resolveName(normaliseName("test.cmd", disk.currentDirectory()), disk).path, (dir_ / "TEST.CMD").string());
+}
+
+// A name's bytes on Linux belong to the locale: code page 437 is spelled in it
+// when a name meets the file system, and read back when entries are matched.
+class NamesInTheLocale : public test::ScratchDir {
+ protected:
+  void useLocale(const char* name) {
+    old_ = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, name), nullptr) << name;
+  }
+  void TearDown() override {
+    if (!old_.empty()) std::setlocale(LC_CTYPE, old_.c_str());
+    test::ScratchDir::TearDown();
+  }
+  std::string resolved(std::string_view typed) {
+    ResolvedName r = resolveName(normaliseName(typed, dir_.string()), posixDisk());
+    return r.failure != 0 ? "failure " + std::to_string(r.failure) : r.path.substr(dir_.string().size() + 1);
+  }
+  std::string old_;
+};
+
+TEST_F(NamesInTheLocale, Utf8SpellsCodePage437AndMatchesExistingNames) {
+  useLocale("C.UTF-8");
+  EXPECT_EQ(resolved("t\x82st.cmd"), "T\xC3\xA9ST.CMD") << "t\u00e9st: only a to z are upper-cased";
+  writeFile("caf\xC3\xA9.cmd", "");  // café.cmd, made by another program
+  EXPECT_EQ(resolved("CAF\x82.CMD"), "caf\xC3\xA9.cmd");
+  EXPECT_EQ(resolved("caf\x90.cmd"), "CAF\xC3\x89.CMD") << "\u00c9 is not \u00e9: no case folding past z";
+  writeFile("bad\x82.cmd", "");  // not UTF-8: never matched, never an error
+  EXPECT_EQ(resolved("bad\x82.cmd"), "BAD\xC3\xA9.CMD");
+}
+
+TEST_F(NamesInTheLocale, ALocaleThatCannotSpellANameRefusesIt) {
+  useLocale("C");
+  EXPECT_EQ(resolved("t\x82st.cmd"), "failure " + std::to_string(kBadFileName));
+  EXPECT_EQ(resolved("test.cmd"), "TEST.CMD");
 }
 
 }  // namespace

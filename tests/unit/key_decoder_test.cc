@@ -102,20 +102,13 @@ TEST(KeyDecoder, SequencesFromTheTerminalDescriptionComeFirst) {
 
 TEST(KeyDecoder, FunctionKeysWithShiftCtrlOrAltHaveTheirOwnScanCodes) {
   const SeqCase cases[] = {
-      {"xterm shift", "\x1B[1;2P", ext(kShiftF1)},
-      {"xterm shift", "\x1B[1;2S", ext(kShiftF1 + 3)},
-      {"xterm shift", "\x1B[15;2~", ext(kShiftF1 + 4)},
-      {"xterm shift", "\x1B[24;2~", ext(kShiftF11 + 1)},
-      {"xterm ctrl", "\x1B[1;5P", ext(kCtrlF1)},
-      {"xterm ctrl", "\x1B[21;5~", ext(kCtrlF1 + 9)},
-      {"xterm ctrl-shift", "\x1B[23;6~", ext(kCtrlF11)},
-      {"xterm alt", "\x1B[1;3Q", ext(kAltF1 + 1)},
-      {"xterm alt", "\x1B[24;3~", ext(kAltF11 + 1)},
-      {"old xterm", "\x1BO2P", ext(kShiftF1)},
-      {"rxvt shift", "\x1B[11$", ext(kShiftF1)},
-      {"rxvt ctrl", "\x1B[11^", ext(kCtrlF1)},
-      {"rxvt ctrl-shift", "\x1B[12@", ext(kCtrlF1 + 1)},
-      {"rxvt ctrl", "\x1B[8^", ext(kCtrlEnd)},
+      {"xterm shift", "\x1B[1;2P", ext(kShiftF1)},       {"xterm shift", "\x1B[1;2S", ext(kShiftF1 + 3)},
+      {"xterm shift", "\x1B[15;2~", ext(kShiftF1 + 4)},  {"xterm shift", "\x1B[24;2~", ext(kShiftF11 + 1)},
+      {"xterm ctrl", "\x1B[1;5P", ext(kCtrlF1)},         {"xterm ctrl", "\x1B[21;5~", ext(kCtrlF1 + 9)},
+      {"xterm ctrl-shift", "\x1B[23;6~", ext(kCtrlF11)}, {"xterm alt", "\x1B[1;3Q", ext(kAltF1 + 1)},
+      {"xterm alt", "\x1B[24;3~", ext(kAltF11 + 1)},     {"old xterm", "\x1BO2P", ext(kShiftF1)},
+      {"rxvt shift", "\x1B[11$", ext(kShiftF1)},         {"rxvt ctrl", "\x1B[11^", ext(kCtrlF1)},
+      {"rxvt ctrl-shift", "\x1B[12@", ext(kCtrlF1 + 1)}, {"rxvt ctrl", "\x1B[8^", ext(kCtrlEnd)},
       {"xterm ctrl", "\x1B[1;5A", ext(kCtrlUp)},
   };
   for (const auto& c : cases) {
@@ -128,9 +121,17 @@ TEST(KeyDecoder, FunctionKeysWithShiftCtrlOrAltHaveTheirOwnScanCodes) {
 
 TEST(KeyDecoder, ADescribedSequenceOfAnyShapeWinsOverTheGrammar) {
   KeyDecoder d;
-  d.addSequence("\x1B" "D", kLeft);       // would read as Alt-D
+  d.addSequence(
+      "\x1B"
+      "D",
+      kLeft);                         // would read as Alt-D
   d.addSequence("\x1B[2J", kF1 + 9);  // a prefix that the grammar calls complete on its own: "[2J"
-  for (char c : std::string("\x1B" "D" "\x1B[2J" "\x1B" "E")) d.feed(static_cast<std::uint8_t>(c));
+  for (char c : std::string("\x1B"
+                            "D"
+                            "\x1B[2J"
+                            "\x1B"
+                            "E"))
+    d.feed(static_cast<std::uint8_t>(c));
   d.flush();
   EXPECT_EQ(d.next(), ext(kLeft));
   EXPECT_EQ(d.next(), ext(kF1 + 9));
