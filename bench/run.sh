@@ -10,7 +10,11 @@ if [ "$(id -u)" -eq 0 ]; then
   done
 fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target quillzap pty_bench download_bench >/dev/null
+cmake --build build-bench -j"$(nproc)" --target quillzap pty_bench download_bench esc_bench >/dev/null
 build-bench/bench/pty_bench "${RUNS:-15}" build-bench/quillzap
 echo
 build-bench/bench/download_bench "${RUNS:-7}" build-bench/quillzap 100000
+echo
+build-bench/bench/esc_bench "${RUNS:-15}" build-bench/quillzap
+echo
+build-bench/bench/esc_bench "${RUNS:-15}" build-bench/quillzap 50

@@ -6,7 +6,7 @@
 set -euo pipefail
 build=(g++ cmake make pkg-config libncurses-dev)
 test=(googletest libgtest-dev tmux clang libclang-rt-14-dev clang-format procps
-      mandoc groff lintian dpkg-dev file ncurses-term ncurses-bin)
+      mandoc groff lintian dpkg-dev file ncurses-term ncurses-bin locales)
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;
   test) packages=("${build[@]}" "${test[@]}") ;;
@@ -16,12 +16,23 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The tests draw in a Latin-1 locale too.
+need_latin1() { [ "${1:-test}" = test ] && ! locale -a 2>/dev/null | grep -qix 'en_US.iso88591'; }
+if [ ${#missing[@]} -eq 0 ] && ! need_latin1 "${1:-test}"; then exit 0; fi
 if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages: ${missing[*]} (install them with apt-get as root)" >&2
-  exit 1
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Missing packages: ${missing[*]} (install them with apt-get as root)" >&2
+    exit 1
+  fi
+  echo "No en_US.ISO-8859-1 locale (localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1 as root); its tests are skipped" >&2
+  exit 0
 fi
-echo "Installing ${missing[*]} ..." >&2
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing ${missing[*]} ..." >&2
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+if need_latin1 "${1:-test}"; then
+  localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1
+fi

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -38,8 +39,8 @@ std::vector<std::string> installedTerminals() {
 // The first failure in the bytes, or "" when every control byte starts one of
 // the description's own strings.
 std::string strayBytes(const std::string& out, const TermCaps& caps) {
-  std::vector<std::string> allowed = {caps.clear,  caps.hideCursor, caps.showCursor, caps.enableAcs,
-                                      caps.acsOn,  caps.acsOff,     caps.bell,       caps.resetShape};
+  std::vector<std::string> allowed = {caps.clear, caps.hideCursor, caps.showCursor, caps.enableAcs,
+                                      caps.acsOn, caps.acsOff,     caps.bell,       caps.resetShape};
   if (caps.shape) {
     allowed.push_back(caps.shape(CursorShape::Underline));
     allowed.push_back(caps.shape(CursorShape::HalfBlock));
@@ -101,8 +102,9 @@ TEST(TerminfoSweep, EveryInstalledDescriptionDecodesItsKeysAndDrawsWithItsOwnSeq
     }
     ++drawn;
   }
-  std::printf("%zu descriptions, %zu key strings checked, %zu menus drawn, %zu without cursor addressing, %zu failures\n",
-              terms.size(), keysChecked, drawn, refused, failures.size());
+  std::printf(
+      "%zu descriptions, %zu key strings checked, %zu menus drawn, %zu without cursor addressing, %zu failures\n",
+      terms.size(), keysChecked, drawn, refused, failures.size());
   for (size_t i = 0; i < failures.size() && i < 20; ++i) ADD_FAILURE() << failures[i];
   EXPECT_TRUE(failures.empty());
 }
@@ -136,6 +138,36 @@ TEST(TerminfoSweep, CommonDescriptionsByName) {
   if (xterm) {
     EXPECT_EQ(xterm->resetShape, "\x1B[0 q") << "the user's own shape, not a steady block";
   }
+}
+
+// An 8-bit locale shows the glyphs its character set has, line drawing for the
+// boxes it lacks, and ASCII last, with double lines apart from single ones.
+TEST(TerminfoSweep, ALatin1LocaleShowsItsOwnCharacters) {
+  std::string old = std::setlocale(LC_CTYPE, nullptr);
+  if (std::setlocale(LC_CTYPE, "en_US.ISO-8859-1") == nullptr) GTEST_SKIP() << "no en_US.ISO-8859-1 locale";
+  auto caps = describedCaps("xterm", false);
+  std::setlocale(LC_CTYPE, old.c_str());
+  ASSERT_TRUE(caps.has_value());
+  const std::pair<std::uint8_t, const char*> latin1[] = {{0x82, "\xE9"}, {0x80, "\xC7"}, {0x9C, "\xA3"}, {0x98, "\xFF"},
+                                                         {0xE6, "\xB5"}, {0xF8, "\xB0"}, {'A', "A"}};
+  for (const auto& [b, shown] : latin1) EXPECT_EQ(caps->glyphs[b], shown) << int(b);
+  EXPECT_EQ(caps->glyphs[0xCD], "") << "no double line in Latin-1";
+  for (int b = 0; b < 256; ++b) {
+    for (char c : caps->glyphs[b]) {
+      auto u = static_cast<unsigned char>(c);
+      EXPECT_FALSE(u < 0x20 || (u >= 0x7F && u < 0xA0)) << "glyph of " << b << " holds a control byte";
+    }
+  }
+
+  Renderer withLines(*caps);
+  EXPECT_EQ(withLines.glyph(0xCD), caps->acsOn + "q") << "the terminal's line drawing";
+  EXPECT_EQ(withLines.glyph(0x82), caps->acsOff + "\xE9");
+  TermCaps plain = *caps;
+  plain.acs.clear();
+  Renderer ascii(plain);
+  EXPECT_EQ(ascii.glyph(0xCD), "=");
+  EXPECT_EQ(ascii.glyph(0xC4), "-");
+  EXPECT_EQ(ascii.glyph(0xBA), "|");
 }
 
 }  // namespace
