@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Takes docs/menu.png: the menu in a real xterm (80x25, UTF-8) on a virtual X
+# display, with choice 2's prompt half answered so the cursor shows. Installs
+# Xvfb, xterm, xdotool and ImageMagick when run as root.
+#   scripts/screenshot.sh [path/to/quillzap]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+packages=(xvfb xterm imagemagick xdotool x11-utils fonts-dejavu-core)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  [ "$(id -u)" -eq 0 ] || { echo "Missing packages: ${missing[*]}" >&2; exit 1; }
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+QZ=$(readlink -f "${1:-build/quillzap}")
+[ -x "$QZ" ] || { echo "build quillzap first (cmake --build build)" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+printf '"76543,210"\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELVANE\r\n' > "$work/QUILLZAP.CFG"
+display=:77
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
+sleep 1
+cat > "$work/run.sh" <<SH
+cd $(printf '%q' "$work")
+exec $(printf '%q' "$QZ")
+SH
+DISPLAY=$display LANG=C.UTF-8 LC_ALL=C.UTF-8 xterm -geometry 80x25+0+0 -fa 'DejaVu Sans Mono' -fs 12 \
+  -bg black -fg grey80 -title quillzap -e bash "$work/run.sh" > /dev/null 2>&1 &
+sleep 2
+wid=$(DISPLAY=$display xwininfo -root -tree | awk '/"quillzap"/ {print $1; exit}')
+# Keys go in through the X server (XTEST), as a user would type them.
+DISPLAY=$display xdotool windowfocus --sync "$wid"
+DISPLAY=$display xdotool type --delay 50 'C:\DL'
+DISPLAY=$display xdotool key Return
+sleep 0.5
+DISPLAY=$display xdotool type --delay 50 '2IBMN'
+sleep 1
+mkdir -p docs
+DISPLAY=$display import -window "$wid" docs/menu.png
+echo "docs/menu.png written"
