@@ -1,7 +1,7 @@
 // QUILLZAP.CFG: the five fixed settings.
 #pragma once
 
-#include "control/script_state.h"
+#include "script/script_state.h"
 #include "io/file_slot.h"
 
 namespace qz {

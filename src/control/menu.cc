@@ -1,7 +1,6 @@
 #include "control/menu.h"
 
 #include "io/text.h"
-#include "script/blocks.h"
 
 namespace qz {
 namespace {
@@ -33,7 +32,7 @@ constexpr MenuLine kMenu[] = {
 constexpr MenuLine kChoicePrompt = {15, 26, "Enter your choice \xCD\xCD\xCD\xCD\x10 "};
 
 constexpr MenuChoice kChoices[] = {
-    {"1", connectionBlock}, {"2", forumBlock}, {"3", libraryBlock}, {"4", downloadLoop}, {"5", signOffBlock},
+    {"1", enterFilename}, {"2", chooseForum}, {"3", chooseLibrary}, {"4", chooseFilenames}, {"5", finish},
 };
 
 }  // namespace
@@ -58,7 +57,7 @@ std::string readMenuKey(Screen& screen, KeySource& keys) {
 }
 
 void menuLoop(Session& session) {
-  for (;;) {
+  for (After next = After::Menu; next == After::Menu;) {
     session.screen.clear();
     drawMenu(session.screen);
     session.state.key.clear();
@@ -66,7 +65,7 @@ void menuLoop(Session& session) {
     session.state.choice = session.state.key;
     for (const auto& choice : kChoices) {
       if (session.state.choice == choice.key) {
-        choice.run(session);
+        next = choice.run(session);
         break;
       }
     }

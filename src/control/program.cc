@@ -28,11 +28,10 @@ int runProgram(Session& session, Disk& disk, Host& host) {
     try {
       startUp(session, trap);
       menuLoop(session);
+      return 0;
     } catch (const Failure& failure) {
       return trapped(session, disk, host, trap, failure);
     }
-  } catch (const ProgramEnd& end) {
-    return end.status;
   } catch (const BreakRequested&) {
     session.slot.closeQuietly();
     endOfRunKeyPrompt(session.screen, session.keys);

@@ -1,7 +1,7 @@
 // What every step of a run works with.
 #pragma once
 
-#include "control/script_state.h"
+#include "script/script_state.h"
 #include "io/clock.h"
 #include "io/file_slot.h"
 #include "io/key_source.h"

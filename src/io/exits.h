@@ -12,9 +12,5 @@ struct InputEnded {};
 struct Terminated {
   int signo;
 };
-/// The program ends with this exit status.
-struct ProgramEnd {
-  int status;
-};
 
 }  // namespace qz

@@ -1,24 +1,30 @@
-// One routine per menu choice: each asks on row 22 and appends its lines to
-// whatever file the slot holds.
+// The lines each menu choice appends to the command file, built from the
+// script state alone: no prompt, no file, no clock.
 #pragma once
 
-#include "control/session.h"
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
 
-namespace qz {
+#include "script/script_state.h"
 
-/// Choice 1: names the command file and writes its header, dial and log-in lines.
-void connectionBlock(Session& session);
-/// Choice 2: the command that goes to a forum.
-void forumBlock(Session& session);
-/// Choice 3: opens a file library and sets the number later downloads wait for.
-void libraryBlock(Session& session);
-/// Choice 4: a download block per file name, until an empty reply.
-void downloadLoop(Session& session);
-/// Choice 5: logs off, closes the file and ends the program.
-[[noreturn]] void signOffBlock(Session& session);
+namespace qz::script {
 
-/// Where every block's prompt stands.
-inline constexpr int kPromptRow = 22;
-inline constexpr int kPromptCol = 5;
+using Lines = std::vector<std::string>;
 
-}  // namespace qz
+/// "IF WAITFOR", the lines, "ENDIF": a step that runs only once the host asks.
+Lines guarded(std::initializer_list<std::string> lines);
+
+/// Choice 1: the header with the date and time of the run, the dial and the log-in.
+Lines connectionLines(const ScriptState& st, std::string_view date, std::string_view time);
+/// Choice 2: the command that goes to the forum.
+Lines forumLines(const ScriptState& st);
+/// Choice 3: opens the library; later downloads wait for its number.
+Lines libraryLines(const ScriptState& st);
+/// Choice 4: one download block, for st.fileName.
+Lines downloadLines(const ScriptState& st);
+/// Choice 5: logs off, hangs up, changes back and runs the closing command.
+Lines signOffLines(const ScriptState& st);
+
+}  // namespace qz::script

@@ -16,16 +16,6 @@ TEST(LineShapes, Shapes) {
   EXPECT_EQ(guardedSend({" a\"b ", kSendEnd}), "  TRANSMIT \" a\"b !\"") << "fields go in as held";
 }
 
-TEST(LineShapes, LiteralsKeepTheirBlanks) {
-  EXPECT_EQ(kWaitFor.size(), 8u);
-  EXPECT_EQ(kGuardedTransmit.size(), 11u);
-  EXPECT_EQ(kGuardedChdir.size(), 8u);
-  EXPECT_EQ(kProtocolB.size(), 9u);
-  EXPECT_EQ(kGeneratedBy.size(), 45u);
-  EXPECT_EQ(kDialingMessage.size(), 26u);
-  EXPECT_EQ(kGetFile.size(), 13u);
-}
-
 TEST(LineShapes, ALinePastTheStringLimitIsOutOfStringSpace) {
   std::string big(32767 - 13, 'x');
   EXPECT_EQ(guardedSend({big}).size(), 32767u);

@@ -1,0 +1,62 @@
+#include "control/choices.h"
+
+#include "io/prompt.h"
+#include "io/text.h"
+#include "script/blocks.h"
+#include "script/line_shapes.h"
+
+namespace qz {
+namespace {
+
+void writeLines(FileSlot& slot, const script::Lines& lines) {
+  for (const auto& line : lines) slot.writeLine(line);
+}
+
+std::string askOnPromptRow(Session& s, std::string_view prompt) {
+  s.screen.place(kPromptRow, kPromptCol);
+  return promptedReply(s.screen, s.keys, prompt);
+}
+
+}  // namespace
+
+After enterFilename(Session& s) {
+  s.slot.closeAll();
+  s.state.commandFileName = askOnPromptRow(s, "Enter cmd filename: ");
+  s.slot.openForWriting(script::join({s.state.commandFileName, ".cmd"}));
+  std::string date = currentDate(s.clock);  // the date is read before the time
+  std::string time = currentTime(s.clock);
+  writeLines(s.slot, script::connectionLines(s.state, date, time));
+  return After::Menu;
+}
+
+After chooseForum(Session& s) {
+  s.state.forumName = askOnPromptRow(s, "Enter Forum Name (CIS Page): ");
+  writeLines(s.slot, script::forumLines(s.state));
+  return After::Menu;
+}
+
+After chooseLibrary(Session& s) {
+  s.state.libraryNumber = askOnPromptRow(s, "Enter Library Number: ");
+  writeLines(s.slot, script::libraryLines(s.state));
+  return After::Menu;
+}
+
+After chooseFilenames(Session& s) {
+  // 78 blanks: the row is cleared up to the cursor's room, columns 79 and 80 stay.
+  static const std::string kBlankPromptLine = blanks(78);
+  for (;;) {
+    s.screen.place(kPromptRow, 1);
+    s.screen.writeLine(kBlankPromptLine);
+    s.state.fileName = askOnPromptRow(s, "Enter Filename to Download: ");
+    if (s.state.fileName.empty()) return After::Menu;
+    writeLines(s.slot, script::downloadLines(s.state));
+  }
+}
+
+After finish(Session& s) {
+  writeLines(s.slot, script::signOffLines(s.state));
+  s.slot.closeAll();
+  return After::Finished;
+}
+
+}  // namespace qz
