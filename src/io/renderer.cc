@@ -96,7 +96,8 @@ std::array<std::string, 256> utf8Glyphs() {
 std::array<std::string, 256> asciiGlyphs() {
   std::array<std::string, 256> g;
   for (int b = 0x20; b < 0x7F; ++b) g[b] = std::string(1, static_cast<char>(b));
-  g[0] = g[0xFF] = " ";
+  g[0].assign(1, ' ');  // NUL and 0xFF show as blanks
+  g[0xFF].assign(1, ' ');
   return g;
 }
 
