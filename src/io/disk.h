@@ -20,6 +20,14 @@ class Disk {
   virtual int openWrite(const std::string& path) = 0;
   /// Cuts the file to nothing. 0 or -errno.
   virtual int truncate(int fd) = 0;
+  /// A file that did not exist, made readable and writable by the owner only;
+  /// never a link. A descriptor, or -errno (-EEXIST when the name is taken).
+  virtual int createNew(const std::string& path) = 0;
+  /// Puts what was written on the disk itself. 0 or -errno.
+  virtual int sync(int fd) = 0;
+  /// Replaces to with from in one step. 0 or -errno.
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual int remove(const std::string& path) = 0;
   /// Bytes moved, or -errno.
   virtual ssize_t read(int fd, char* buf, size_t n) = 0;
   virtual ssize_t write(int fd, const char* buf, size_t n) = 0;

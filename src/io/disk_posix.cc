@@ -40,6 +40,19 @@ class PosixDisk final : public Disk {
 
   int truncate(int fd) override { return ::ftruncate(fd, 0) == 0 ? 0 : -errno; }
 
+  int createNew(const std::string& path) override {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
+    return fd < 0 ? -errno : fd;
+  }
+
+  int sync(int fd) override { return ::fsync(fd) == 0 ? 0 : -errno; }
+
+  int rename(const std::string& from, const std::string& to) override {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : -errno;
+  }
+
+  int remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : -errno; }
+
   ssize_t read(int fd, char* buf, size_t n) override {
     for (;;) {
       ssize_t got = ::read(fd, buf, n);

@@ -14,7 +14,6 @@
 #include "io/failure.h"
 #include "io/file_slot.h"
 #include "io/prompt.h"
-#include "setup/config_writer.h"
 
 namespace qz::setup {
 namespace {
@@ -134,7 +133,7 @@ int runSetup(Screen& screen, KeySource& keys, Disk& disk) {
     return 1;
   }
   screen.lineEnd();
-  if (std::string why = writeConfigFile(current.target, items); !why.empty()) {
+  if (std::string why = writeConfiguration(disk, current.target, items); !why.empty()) {
     screen.writeLine("qzsetup: cannot write " + current.target + ": " + why);
     return 1;
   }

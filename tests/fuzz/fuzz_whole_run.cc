@@ -39,6 +39,10 @@ class MemoryDisk final : public qz::Disk {
     files[p];
     return open(p);
   }
+  int createNew(const std::string&) override { return -EACCES; }
+  int sync(int) override { return 0; }
+  int rename(const std::string&, const std::string&) override { return -EACCES; }
+  int remove(const std::string&) override { return -ENOENT; }
   int truncate(int fd) override {
     files[open_[fd].path].clear();
     return 0;

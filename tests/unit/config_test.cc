@@ -1,13 +1,15 @@
-#include "setup/config_writer.h"
+#include "control/config.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include "io/failure.h"
 #include "io/item_reader.h"
 #include "test_support.h"
 
-namespace qz::setup {
+namespace qz {
 namespace {
 
 // What the main program reads from a file holding this line, or nullopt when
@@ -76,7 +78,7 @@ using ConfigFile = test::ScratchDir;
 
 TEST_F(ConfigFile, WrittenWholeForTheOwnerOnly) {
   std::string path = (dir_ / "QUILLZAP.CFG").string();
-  ASSERT_EQ(writeConfigFile(path, {"76543,210", "pw", "555", "CD \\", " C:\\X "}), "");
+  ASSERT_EQ(writeConfiguration(posixDisk(), path, {"76543,210", "pw", "555", "CD \\", " C:\\X "}), "");
   EXPECT_EQ(readFile("QUILLZAP.CFG"), "\"76543,210\"\r\npw\r\n555\r\nCD \\\r\n\" C:\\X \"\r\n");
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -86,9 +88,9 @@ TEST_F(ConfigFile, WrittenWholeForTheOwnerOnly) {
 TEST_F(ConfigFile, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
   writeFile("QUILLZAP.CFG", "old\r\n");
   std::string path = (dir_ / "QUILLZAP.CFG").string();
-  EXPECT_NE(writeConfigFile(path, {"a", "\"x,", "c", "d", "e"}), "");
+  EXPECT_NE(writeConfiguration(posixDisk(), path, {"a", "\"x,", "c", "d", "e"}), "");
   std::filesystem::create_directory(dir_ / "QUILLZAP.DIR");
-  EXPECT_NE(writeConfigFile((dir_ / "QUILLZAP.DIR").string(), {"a", "b", "c", "d", "e"}), "")
+  EXPECT_NE(writeConfiguration(posixDisk(), (dir_ / "QUILLZAP.DIR").string(), {"a", "b", "c", "d", "e"}), "")
       << "renaming over a directory fails";
   EXPECT_EQ(readFile("QUILLZAP.CFG"), "old\r\n");
   size_t entries = 0;
@@ -96,5 +98,18 @@ TEST_F(ConfigFile, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
   EXPECT_EQ(entries, 2u) << "no temporary file is left behind";
 }
 
+TEST_F(ConfigFile, AFullDiskLeavesTheOldFileAndNoLeftovers) {
+  writeFile("QUILLZAP.CFG", "old\r\n");
+  for (int err : {ENOSPC, EIO}) {
+    test::FillingDisk disk(10, err);
+    std::string why = writeConfiguration(disk, (dir_ / "QUILLZAP.CFG").string(), {"a", "b", "c", "d", "e"});
+    EXPECT_EQ(why, std::strerror(err));
+    EXPECT_EQ(readFile("QUILLZAP.CFG"), "old\r\n");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 1u) << "the partly written file is gone";
+  }
+}
+
 }  // namespace
-}  // namespace qz::setup
+}  // namespace qz
