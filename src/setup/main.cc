@@ -2,12 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "io/console.h"
+#include "control/entry.h"
 #include "io/disk.h"
-#include "io/exits.h"
-#include "io/signals.h"
-#include "io/standard_streams.h"
-#include "io/terminal_posix.h"
 #include "setup/setup_program.h"
 #include "version.h"
 
@@ -32,23 +28,6 @@ int main(int argc, char** argv) {
     std::puts("qzsetup (quillzap) " QZ_VERSION);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
-  ensureStandardStreams();
-  if (std::string why = terminalRefusal("qzsetup"); !why.empty()) {
-    std::fprintf(stderr, "%s\n", why.c_str());
-    return 1;
-  }
-  signals::install();
-  auto terminal = openPosixTerminal();
-  Console console(*terminal);
-  int status = 1;
-  try {
-    status = setup::runSetup(console.screen(), console, posixDisk());
-  } catch (const InputEnded&) {
-    status = 1;
-  } catch (const Terminated& t) {
-    console.shutdown();
-    signals::dieBy(t.signo);
-  }
-  console.shutdown();
-  return status;
+  return runInTerminal(
+      "qzsetup", [](Console& console) { return setup::runSetup(console.screen(), console, posixDisk()); }, nullptr);
 }

@@ -1,0 +1,39 @@
+#include "control/entry.h"
+
+#include <cstdio>
+#include <string>
+
+#include "io/exits.h"
+#include "io/signals.h"
+#include "io/standard_streams.h"
+#include "io/terminal_posix.h"
+
+namespace qz {
+
+int runInTerminal(const char* program, const std::function<int(Console&)>& body, FileSlot* slot) {
+  ensureStandardStreams();
+  if (std::string why = terminalRefusal(program); !why.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
+  }
+  signals::install();
+  auto terminal = openPosixTerminal();
+  Console console(*terminal);
+  auto closeAll = [&] {
+    if (slot != nullptr) slot->closeQuietly();
+    console.shutdown();
+  };
+  int status = 1;
+  try {
+    status = body(console);
+  } catch (const InputEnded&) {
+    status = 1;
+  } catch (const Terminated& t) {
+    closeAll();
+    signals::dieBy(t.signo);
+  }
+  closeAll();
+  return status;
+}
+
+}  // namespace qz

@@ -1,0 +1,18 @@
+// The road in and out that both programs share: standard streams, a terminal
+// that can show the screen, signals, and on the way out the files written out
+// and the terminal handed back, whichever road is taken.
+#pragma once
+
+#include <functional>
+
+#include "io/console.h"
+#include "io/file_slot.h"
+
+namespace qz {
+
+/// Runs body on the terminal and returns its exit status: 1 when redirected
+/// input ran out; a terminating signal ends the process by that signal. slot,
+/// when given, is closed with what was written before the terminal is restored.
+int runInTerminal(const char* program, const std::function<int(Console&)>& body, FileSlot* slot);
+
+}  // namespace qz
