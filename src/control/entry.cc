@@ -17,8 +17,8 @@ int runInTerminal(const char* program, const std::function<int(Console&)>& body,
     return 1;
   }
   signals::install();
-  auto terminal = openPosixTerminal();
-  Console console(*terminal);
+  OpenTerminal opened = openPosixTerminal();
+  Console console(*opened.terminal, opened.setup);
   auto closeAll = [&] {
     if (slot != nullptr) slot->closeQuietly();
     console.shutdown();

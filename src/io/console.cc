@@ -4,7 +4,7 @@
 
 #include "io/cp437.h"
 #include "io/exits.h"
-#include "io/signals.h"
+#include "io/crash_exit.h"
 
 namespace qz {
 namespace {
@@ -30,17 +30,24 @@ std::string screenText(const Screen& screen, int fromRow) {
   return out;
 }
 
-Console::Console(Terminal& terminal)
-    : terminal_(terminal), renderer_(terminal.caps()), decoder_(terminal.utf8(), terminal.escapeDelayMs()) {
-  terminal_.describeKeys(decoder_);
+Console::Console(Terminal& terminal, const TerminalSetup& setup)
+    : terminal_(terminal),
+      inputIsTerminal_(setup.inputIsTerminal),
+      outputIsTerminal_(setup.outputIsTerminal),
+      renderer_(setup.caps),
+      decoder_(setup.utf8, setup.escapeDelayMs) {
+  for (const auto& [sequence, scan] : setup.keys) decoder_.addSequence(sequence, scan);
 }
 
-bool Console::interactive() const { return terminal_.inputIsTerminal() && terminal_.outputIsTerminal(); }
+bool Console::interactive() const { return inputIsTerminal_ && outputIsTerminal_; }
 
 std::optional<Key> Console::takeReady() {
-  if (int signo = signals::termination()) throw Terminated{signo};
-  if (int stop = signals::takeStop()) suspend(stop);
-  if (signals::takeInterrupt()) return Key::breakKey();
+  if (terminatedBy_ != 0) throw Terminated{terminatedBy_};
+  if (stopPending_) suspend();
+  if (breakPending_) {
+    breakPending_ = false;
+    return Key::breakKey();
+  }
   if (auto k = decoder_.next()) return k;
   if (inputEnded_) throw InputEnded{};
   return std::nullopt;
@@ -53,12 +60,10 @@ void Console::take(const ReadResult& r, int waitedMs) {
     decoder_.flush();
     inputEnded_ = true;
   }
-}
-
-Key Console::poll() {
-  if (!inputEnded_ && !decoder_.hasKey()) take(terminal_.read(0), 0);
-  if (auto k = takeReady()) return *k;
-  return Key{};
+  if (r.interrupted) breakPending_ = true;
+  if (r.terminatedBy != 0) terminatedBy_ = r.terminatedBy;
+  if (r.stopRequested) stopPending_ = true;
+  if (r.resized || r.resumed) renderer_.invalidate();  // whatever ran meanwhile drew over the screen
 }
 
 Key Console::wait() {
@@ -76,54 +81,64 @@ void Console::discardPending() {
   decoder_.discardKeys();
   for (int i = 0; i < 64 && !inputEnded_; ++i) {
     ReadResult r = terminal_.read(0);
-    if (r.bytes.empty()) break;
-    if (r.ended) inputEnded_ = true;
+    bool nothing = r.bytes.empty();
+    r.bytes.clear();
+    take(r, 0);
+    if (nothing) break;
   }
   decoder_.flush();
   decoder_.discardKeys();
-  signals::takeInterrupt();
+  breakPending_ = false;
 }
 
 void Console::pause(int ms) {
   present();
-  terminal_.sleepMs(ms);
+  auto start = std::chrono::steady_clock::now();
+  // Keys typed meanwhile are kept for now; a signal that ends the run still counts.
+  for (int left = ms; left > 0 && terminatedBy_ == 0 && !stopPending_ && !inputEnded_;
+       left = ms - elapsedMs(start)) {
+    ReadResult r = terminal_.read(left);
+    take(r, 0);
+  }
+  if (terminatedBy_ != 0) throw Terminated{terminatedBy_};
 }
 
 void Console::present() {
-  if (!terminal_.outputIsTerminal()) return;
-  if (terminal_.checkResize()) {
-    renderer_.invalidate();
-  }
-  std::string bytes = renderer_.frame(screen_, terminal_.rows(), terminal_.cols());
+  if (!outputIsTerminal_) return;
+  TerminalSize size = terminal_.size();
+  std::string bytes = renderer_.frame(screen_, size.rows, size.cols);
   if (!bytes.empty()) terminal_.write(bytes);
   // A crash leaves the cursor on a fresh line below the text, too.
-  if (int last = screen_.lastUsedRow(); last != emergencyRow_) {
-    emergencyRow_ = last;
-    terminal_.setEmergencyLeave(renderer_.emergencyLeave(screen_, terminal_.rows()));
+  if (int last = screen_.lastUsedRow(); last != crashRow_) {
+    crashRow_ = last;
+    crash::setExitBytes(renderer_.emergencyLeave(screen_, size.rows));
   }
 }
 
+void Console::suspend() {
+  stopPending_ = false;
+  if (outputIsTerminal_) {
+    TerminalSize size = terminal_.size();
+    terminal_.write(renderer_.leave(screen_, size.rows, size.cols));
+  }
+  terminal_.restore();
+  take(terminal_.read(0), 0);  // stops here until continued
+}
+
 void Console::shutdown() {
-  if (terminal_.outputIsTerminal()) {
-    terminal_.write(renderer_.leave(screen_, terminal_.rows(), terminal_.cols()));
+  if (outputIsTerminal_) {
+    TerminalSize size = terminal_.size();
+    terminal_.write(renderer_.leave(screen_, size.rows, size.cols));
   } else {
     dumpScreen();
   }
   terminal_.restore();
 }
 
-void Console::suspend(int signo) {
-  if (terminal_.outputIsTerminal()) terminal_.write(renderer_.leave(screen_, terminal_.rows(), terminal_.cols()));
-  terminal_.restore();
-  signals::stopBy(signo);
-  terminal_.resume();
-  renderer_.invalidate();  // whatever ran meanwhile drew over the screen
-}
-
 void Console::dumpScreen() {
   // Rows printed before have moved up by the scrolls since.
   int from = dumpedRows_ == 0 ? 1 : dumpedRows_ - static_cast<int>(screen_.scrollCount() - dumpedAtScroll_) + 1;
-  terminal_.writeOutput(screenText(screen_, from));
+  terminal_.write(screenText(screen_, from));
   dumpedRows_ = std::max(screen_.lastUsedRow(), 1);
   dumpedAtScroll_ = screen_.scrollCount();
 }

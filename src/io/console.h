@@ -9,16 +9,16 @@
 #include "io/renderer.h"
 #include "io/screen.h"
 #include "io/terminal.h"
+#include "io/terminal_setup.h"
 
 namespace qz {
 
 class Console final : public KeySource {
  public:
-  explicit Console(Terminal& terminal);
+  Console(Terminal& terminal, const TerminalSetup& setup);
 
   Screen& screen() { return screen_; }
 
-  Key poll() override;
   Key wait() override;
   void discardPending() override;
   void pause(int ms) override;
@@ -34,15 +34,20 @@ class Console final : public KeySource {
   std::optional<Key> takeReady();
   void take(const ReadResult& r, int waitedMs);
   void dumpScreen();
-  /// Gives the terminal back, stops by signo, and takes it again once continued.
-  void suspend(int signo);
+  /// Gives the terminal back; the next read stops until continued.
+  void suspend();
 
   Terminal& terminal_;
+  bool inputIsTerminal_;
+  bool outputIsTerminal_;
   Screen screen_;
   Renderer renderer_;
   KeyDecoder decoder_;
   bool inputEnded_ = false;
-  int emergencyRow_ = -1;  // the last used row the crash bytes were made for
+  bool breakPending_ = false;
+  int terminatedBy_ = 0;
+  bool stopPending_ = false;
+  int crashRow_ = -1;  // the last used row the crash bytes were made for
   // What an earlier text dump printed, so a second one adds only the rows after it.
   int dumpedRows_ = 0;
   long dumpedAtScroll_ = 0;

@@ -8,8 +8,6 @@ namespace qz {
 class KeySource {
  public:
   virtual ~KeySource() = default;
-  /// The next key, or an empty key text at once when none is waiting.
-  virtual Key poll() = 0;
   /// The next key, sleeping until one arrives. Shows the screen first.
   virtual Key wait() = 0;
   /// Drops every key typed so far.

@@ -30,6 +30,7 @@
 #include <string>
 
 #include "io/cp437.h"
+#include "io/crash_exit.h"
 #include "io/signals.h"
 
 // The terminfo header defines short macro names; keep it below everything else.
@@ -43,29 +44,9 @@ namespace {
 
 struct termios savedModes;
 bool modesSaved = false;
-// What a crash writes on its way out. The main line fills the spare buffer and
-// then flips the index, so a handler never reads one half-written.
-struct EmergencyBytes {
-  char bytes[128];
-  size_t length;
-};
-EmergencyBytes emergency[2] = {};
-volatile sig_atomic_t emergencyIndex = 0;
-
 void emergencyRestore() {
-  const EmergencyBytes& e = emergency[emergencyIndex];
-  if (e.length > 0) {
-    [[maybe_unused]] auto n = ::write(STDOUT_FILENO, e.bytes, e.length);
-  }
+  crash::writeExitBytes();
   if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-}
-
-void setEmergency(std::string_view bytes) {
-  int spare = 1 - emergencyIndex;
-  EmergencyBytes& e = emergency[spare];
-  e.length = std::min(bytes.size(), sizeof e.bytes);
-  std::memcpy(e.bytes, bytes.data(), e.length);
-  emergencyIndex = spare;
 }
 
 std::string withoutPadding(const char* cap) {
@@ -223,97 +204,99 @@ class PosixTerminal final : public Terminal {
       modesSaved = true;
       struct termios& raw = rawModes_;
       raw = savedModes;
+      // Input: no flow control (Ctrl-S and Ctrl-Q are keys), CR stays CR (Enter is
+      // told from Ctrl-J by the byte), all eight bits, and a break is no signal.
       raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+      // Local: no line editing by the driver, no echo (the program draws every
+      // character), no signals from Ctrl-C, Ctrl-Z or Ctrl-\ (they are keys), and
+      // no Ctrl-V quoting.
       raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+      // A read returns as soon as one byte is there; waiting is done in ppoll.
       raw.c_cc[VMIN] = 1;
       raw.c_cc[VTIME] = 0;
       tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
     }
-    TermCaps c = caps();
-    if (outTty_) setEmergency(c.resetShape + c.showCursor);
+    if (outTty_) {
+      TermCaps c = setup().caps;
+      crash::setExitBytes(c.resetShape + c.showCursor);
+    }
     signals::onFatal(emergencyRestore);
     updateSize();
   }
 
   ~PosixTerminal() override { restore(); }
 
-  bool inputIsTerminal() const override { return inTty_; }
-  bool outputIsTerminal() const override { return outTty_; }
-  bool utf8() const override { return utf8_; }
+  TerminalSetup setup() const {
+    TerminalSetup s;
+    s.inputIsTerminal = inTty_;
+    s.outputIsTerminal = outTty_;
+    s.utf8 = utf8_;
+    s.caps = described_ ? capsOfLoadedDescription(utf8_, std::getenv("TERM")) : xtermCaps(utf8_);
+    if (described_) s.keys = keysOfLoadedDescription();
+    s.escapeDelayMs = escapeDelayFromEnvironment();
+    return s;
+  }
 
   ReadResult read(int timeoutMs) override {
     ReadResult result;
-    if (ended_) {
+    if (stopSignal_ != 0) return stopAndResume();
+    if (!ended_) {
+      struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
+      if (signals::waitFor(&fd, 1, timeoutMs) > 0) readInput(fd.revents, result);
+    } else {
       result.ended = true;
-      return result;
     }
-    struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
-    if (signals::waitFor(&fd, 1, timeoutMs) <= 0) return result;
-    // A terminal that hangs up is gone: the run ends as on SIGHUP. A pipe that
-    // hangs up has simply ended, which the read below reports.
-    if (inTty_ && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fd.revents & POLLIN) == 0) {
-      return hangUp();
+    // What the signals said while the program waited.
+    result.terminatedBy = signals::termination();
+    result.interrupted = signals::takeInterrupt();
+    if (signals::takeResize()) {
+      updateSize();
+      result.resized = true;
     }
-    if (fd.revents == 0) return result;
-    char buf[4096];
-    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-    if (n > 0) {
-      result.bytes.assign(buf, static_cast<size_t>(n));
-    } else if (inTty_ && (n == 0 || errno == EIO)) {
-      return hangUp();  // a terminal in raw mode reads nothing only once it is gone
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      ended_ = result.ended = true;
+    if (int stop = signals::takeStop()) {
+      stopSignal_ = stop;
+      result.stopRequested = true;
     }
     return result;
   }
 
   void write(std::string_view bytes) override { writeAll(bytes); }
-  void writeOutput(std::string_view bytes) override { writeAll(bytes); }
 
-  bool checkResize() override {
-    if (!signals::takeResize()) return false;
-    updateSize();
-    return true;
-  }
-  int rows() override { return rows_; }
-  int cols() override { return cols_; }
-
-  TermCaps caps() override {
-    if (!described_) return xtermCaps(utf8_);
-    return capsOfLoadedDescription(utf8_, std::getenv("TERM"));
-  }
-
-  void describeKeys(KeyDecoder& decoder) override {
-    if (!described_) return;
-    for (const auto& [sequence, scan] : keysOfLoadedDescription()) decoder.addSequence(sequence, scan);
-  }
-
-  int escapeDelayMs() const override { return escapeDelayFromEnvironment(); }
-
-  void setEmergencyLeave(std::string_view bytes) override {
-    if (outTty_) setEmergency(bytes);
-  }
-
-  void sleepMs(int ms) override {
-    // Ends early for a signal that ends or stops the run.
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || signals::termination() != 0 || signals::stopPending()) return;
-      signals::waitFor(nullptr, 0, static_cast<int>(left.count()));
-    }
-  }
+  TerminalSize size() override { return size_; }
 
   void restore() override {
     if (modesSaved && !gone_) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
   }
 
-  void resume() override {
-    if (modesSaved && !gone_) tcsetattr(STDIN_FILENO, TCSADRAIN, &rawModes_);
-    updateSize();
+ private:
+  void readInput(short revents, ReadResult& result) {
+    // A terminal that hangs up is gone: the run ends as on SIGHUP. A pipe that
+    // hangs up has simply ended, which the read below reports.
+    if (inTty_ && (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (revents & POLLIN) == 0) return hangUp();
+    if (revents == 0) return;
+    char buf[4096];
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n > 0) {
+      result.bytes.assign(buf, static_cast<size_t>(n));
+    } else if (inTty_ && (n == 0 || errno == EIO)) {
+      hangUp();  // a terminal in raw mode reads nothing only once it is gone
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      ended_ = result.ended = true;
+    }
   }
 
- private:
+  // The screen was given back before this read: stop, and take the terminal
+  // again once continued.
+  ReadResult stopAndResume() {
+    signals::stopBy(stopSignal_);
+    stopSignal_ = 0;
+    if (modesSaved && !gone_) tcsetattr(STDIN_FILENO, TCSADRAIN, &rawModes_);
+    updateSize();
+    ReadResult result;
+    result.resumed = true;
+    return result;
+  }
+
   // Waits for room before each piece, with the signals let in, so that a stuck
   // reader cannot hold the program past a signal that ends or stops it.
   void writeAll(std::string_view bytes) {
@@ -341,20 +324,16 @@ class PosixTerminal final : public Terminal {
     }
   }
 
-  ReadResult hangUp() {
+  void hangUp() {
     gone_ = true;
     ended_ = true;
     signals::terminateAs(SIGHUP);
-    return {};
   }
 
   void updateSize() {
     struct winsize ws {};
     int fd = outTty_ ? STDOUT_FILENO : STDIN_FILENO;
-    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-      rows_ = ws.ws_row;
-      cols_ = ws.ws_col;
-    }
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) size_ = {ws.ws_row, ws.ws_col};
   }
 
   bool inTty_ = false;
@@ -363,9 +342,9 @@ class PosixTerminal final : public Terminal {
   bool described_ = false;
   bool ended_ = false;
   bool gone_ = false;  // the terminal hung up: nothing more is sent to it
+  int stopSignal_ = 0;  // a stop signal waiting for the screen to be given back
   struct termios rawModes_ {};
-  int rows_ = 25;
-  int cols_ = 80;
+  TerminalSize size_;
 };
 
 }  // namespace
@@ -407,6 +386,10 @@ std::string terminalRefusal(const char* program) {
          "\" cannot move the cursor (its description has no cup); use a terminal that can, such as xterm";
 }
 
-std::unique_ptr<Terminal> openPosixTerminal() { return std::make_unique<PosixTerminal>(); }
+OpenTerminal openPosixTerminal() {
+  auto terminal = std::make_unique<PosixTerminal>();
+  TerminalSetup setup = terminal->setup();
+  return {std::move(terminal), std::move(setup)};
+}
 
 }  // namespace qz

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "io/renderer.h"
 #include "io/terminal.h"
+#include "io/terminal_setup.h"
 
 namespace qz {
 
@@ -27,7 +29,12 @@ bool describesCursorAddressing(const char* term);
 /// cursor addressing, such as dumb), as one line for standard error; "" when it can.
 std::string terminalRefusal(const char* program);
 
+struct OpenTerminal {
+  std::unique_ptr<Terminal> terminal;
+  TerminalSetup setup;
+};
+
 /// Puts an input terminal in raw mode and registers the restore for every road out.
-std::unique_ptr<Terminal> openPosixTerminal();
+OpenTerminal openPosixTerminal();
 
 }  // namespace qz

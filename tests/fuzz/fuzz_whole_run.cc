@@ -89,7 +89,6 @@ class BytesAsKeys final : public qz::KeySource {
     decoder.flush();
     while (auto k = decoder.next()) keys_.push_back(*k);
   }
-  qz::Key poll() override { return at_ < keys_.size() ? keys_[at_++] : qz::Key{}; }
   qz::Key wait() override {
     if (at_ >= keys_.size()) throw qz::InputEnded{};
     return keys_[at_++];

@@ -346,7 +346,6 @@ TEST_F(Failing, AnInternalFailureGoesStraightToTheFatalReport) {
   // Keys that run out of memory on the third key.
   class Exhausting final : public KeySource {
    public:
-    Key poll() override { return Key{}; }
     Key wait() override {
       if (++count_ == 3) throw std::bad_alloc();
       return Key::ordinary(count_ == 1 ? 'd' : kEnter);

@@ -36,7 +36,6 @@ class ScriptedKeys final : public KeySource {
     keys_.push_back(std::move(k));
     return *this;
   }
-  Key poll() override { return keys_.empty() ? Key{} : next(); }
   Key wait() override {
     if (keys_.empty()) throw InputEnded{};
     return next();

@@ -1,0 +1,14 @@
+// The bytes a crash sends on its way out, so that even a fatal signal leaves
+// the terminal with its cursor shown and on a fresh line.
+#pragma once
+
+#include <string_view>
+
+namespace qz::crash {
+
+/// Kept for the handler; the main line calls this whenever the bytes change.
+void setExitBytes(std::string_view bytes);
+/// Writes them to standard output; async-signal-safe.
+void writeExitBytes();
+
+}  // namespace qz::crash
