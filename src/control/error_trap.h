@@ -6,21 +6,17 @@ namespace qz {
 
 class ErrorTrap {
  public:
-  enum class State { Off, Armed, Handling };
-
-  void arm() {
-    if (state_ == State::Off) state_ = State::Armed;
-  }
+  void arm() { armed_ = true; }
   /// True when the failure should hand over; from then on every failure is fatal.
   bool beginHandling() {
-    bool armed = state_ == State::Armed;
-    state_ = State::Handling;
-    return armed;
+    bool handOver = armed_ && !handling_;
+    handling_ = true;
+    return handOver;
   }
-  State state() const { return state_; }
 
  private:
-  State state_ = State::Off;
+  bool armed_ = false;
+  bool handling_ = false;
 };
 
 }  // namespace qz

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "io/cp437.h"
-#include "io/exits.h"
 #include "io/crash_exit.h"
+#include "io/exits.h"
 
 namespace qz {
 namespace {
@@ -95,8 +95,7 @@ void Console::pause(int ms) {
   present();
   auto start = std::chrono::steady_clock::now();
   // Keys typed meanwhile are kept for now; a signal that ends the run still counts.
-  for (int left = ms; left > 0 && terminatedBy_ == 0 && !stopPending_ && !inputEnded_;
-       left = ms - elapsedMs(start)) {
+  for (int left = ms; left > 0 && terminatedBy_ == 0 && !stopPending_ && !inputEnded_; left = ms - elapsedMs(start)) {
     ReadResult r = terminal_.read(left);
     take(r, 0);
   }

@@ -341,7 +341,7 @@ class PosixTerminal final : public Terminal {
   bool utf8_ = false;
   bool described_ = false;
   bool ended_ = false;
-  bool gone_ = false;  // the terminal hung up: nothing more is sent to it
+  bool gone_ = false;   // the terminal hung up: nothing more is sent to it
   int stopSignal_ = 0;  // a stop signal waiting for the screen to be given back
   struct termios rawModes_ {};
   TerminalSize size_;

@@ -40,9 +40,7 @@ Lines connectionLines(const ScriptState& st, std::string_view date, std::string_
   return out;
 }
 
-Lines forumLines(const ScriptState& st) {
-  return {plainSend({kGo, st.forumName, kSendEnd}), waitLine({kCaretG})};
-}
+Lines forumLines(const ScriptState& st) { return {plainSend({kGo, st.forumName, kSendEnd}), waitLine({kCaretG})}; }
 
 Lines libraryLines(const ScriptState& st) {
   Lines out = guarded({guardedSend({kLib, st.libraryNumber, kSendEnd})});

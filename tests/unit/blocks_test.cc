@@ -61,7 +61,8 @@ TEST(Blocks, EachChoicesLinesFromTheStateAlone) {
         "IF WAITFOR", "  TRANSMIT \"a.zip!\"", "ENDIF", "PAUSE 1", "GETFILE CISB \"a.zip\"", "WAITFOR \"LIB 7\""}},
       {"sign-off",
        signOffLines(st),
-       {"IF WAITFOR", "  TRANSMIT \"OFF!\"", "  PAUSE 10", "  HANGUP", "  CHDIR \" C:\\TELVANE \"", "  CD \\", "ENDIF"}},
+       {"IF WAITFOR", "  TRANSMIT \"OFF!\"", "  PAUSE 10", "  HANGUP", "  CHDIR \" C:\\TELVANE \"", "  CD \\",
+        "ENDIF"}},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.wanted) << c.choice;
 }

@@ -149,6 +149,22 @@ TEST_F(FileSlotTest, ASecondWriterOfTheSameFileIsRefused) {
   EXPECT_EQ(readFile("BUSY.CMD"), "mine\r\n");
 }
 
+TEST_F(FileSlotTest, BytesReachTheDiskInBlocksOf512AndAtClose) {
+  FillingDisk disk(1 << 20);
+  FileSlot slot(disk);
+  slot.openForWriting("blocks.cmd");
+  std::string line(98, 'x');  // 100 bytes with CR LF
+  for (int i = 0; i < 5; ++i) slot.writeLine(line);
+  EXPECT_EQ(readFile("BLOCKS.CMD").size(), 0u) << "500 bytes wait in the buffer";
+  EXPECT_EQ(disk.writes_, 0);
+  slot.writeLine(line);
+  EXPECT_EQ(readFile("BLOCKS.CMD").size(), 512u) << "one full block, no more";
+  EXPECT_EQ(disk.writes_, 1);
+  slot.closeAll();
+  EXPECT_EQ(readFile("BLOCKS.CMD").size(), 600u) << "the rest at close";
+  EXPECT_EQ(disk.writes_, 2);
+}
+
 TEST_F(FileSlotTest, OnlyRegularFilesAndNeverAWaitOnAFifo) {
   ASSERT_EQ(mkfifo("QUILLZAP.CFG", 0600), 0);
   ASSERT_EQ(mkfifo("QZ.XXX", 0600), 0);

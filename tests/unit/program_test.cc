@@ -14,9 +14,9 @@
 namespace qz {
 namespace {
 
+using test::AdvancingClock;
 using test::enter;
 using test::FakeHost;
-using test::FixedClock;
 using test::rowText;
 using test::ScriptedKeys;
 
@@ -65,7 +65,7 @@ class Run : public test::ScratchDir {
 
   Screen screen_;
   ScriptedKeys keys_;
-  FixedClock clock_{{2026, 12, 22, 9, 5, 7, 30}};
+  AdvancingClock clock_{{2026, 12, 22, 9, 5, 7, 30}, 5};
   FakeHost host_{{"-x", "tail arg"}, ENOEXEC};
   ScriptState state_;
 };
@@ -81,6 +81,46 @@ TEST_F(Run, TypicalRun) {
   EXPECT_EQ(host_.replacedWith_, "");
   EXPECT_EQ(state_.userId, "76543,210");
   EXPECT_EQ(state_.closingCommand, "CD \\");
+}
+
+TEST_F(Run, TheDateIsReadBeforeTheTimeEachOnItsOwn) {
+  // Across midnight: the date of the first reading, the time of the second.
+  clock_ = AdvancingClock({2026, 12, 31, 23, 59, 59, 40}, 20);
+  writeFile("QUILLZAP.CFG", kConfig);
+  reply("d").choose('1').reply("night").choose('5');
+  EXPECT_EQ(run(), 0);
+  std::string file = readFile("NIGHT.CMD");
+  EXPECT_NE(file.find("; 12-31-2026\r\n; 24:00:00\r\n"), std::string::npos) << file.substr(0, 40);
+  EXPECT_EQ(clock_.reads(), 2);
+}
+
+TEST_F(Run, ARepliesLastColumnsStayWhenTheDownloadPromptIsAskedAgain) {
+  // The prompt's row is blanked to column 78 only: a reply that reached columns
+  // 79 and 80 leaves them as they were.
+  writeFile("QUILLZAP.CFG", kConfig);
+  std::string longName(50, 'n');
+  longName[46] = 'Y';  // column 79
+  longName[47] = 'Z';  // column 80
+  reply("d").choose('4').reply(longName).reply("").choose('5');
+  struct Watch final : public KeySource {
+    Watch(KeySource& inner, Screen& s) : inner_(inner), screen_(s) {}
+    Key wait() override {
+      if (screen_.row(22).substr(4, 28) == "Enter Filename to Download: " && screen_.cursor().col == 33) {
+        seen_ = std::string(screen_.row(22).substr(76));
+      }
+      return inner_.wait();
+    }
+    void discardPending() override { inner_.discardPending(); }
+    void pause(int ms) override { inner_.pause(ms); }
+    bool interactive() const override { return inner_.interactive(); }
+    KeySource& inner_;
+    Screen& screen_;
+    std::string seen_;
+  } watch(keys_, screen_);
+  FileSlot slot(posixDisk());
+  Session session{screen_, watch, slot, clock_, {}};
+  EXPECT_EQ(runProgram(session, posixDisk(), host_), 0);
+  EXPECT_EQ(watch.seen_, "  YZ") << "columns 77 to 80 when the prompt stood again";
 }
 
 struct GoldenCase {
@@ -125,6 +165,7 @@ TEST_F(Run, GoldenFiles) {
     for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path());
     writeFile("QUILLZAP.CFG", c.config);
     keys_ = ScriptedKeys();
+    clock_ = AdvancingClock({2026, 12, 22, 9, 5, 7, 30}, 5);
     for (const auto& step : c.steps) {
       if (step.size() == 2 && step[0] == '#') {
         choose(step[1]);

@@ -107,17 +107,35 @@ class FillingDisk final : public Disk {
 inline Key enter() { return Key::ordinary(kEnter); }
 inline Key ext(std::uint8_t scan) { return Key::extended(scan); }
 
-class FixedClock final : public Clock {
+// A clock that moves on by a step at every reading, so that the order and the
+// number of readings show in what is written.
+class AdvancingClock final : public Clock {
  public:
-  explicit FixedClock(ClockReading r) : reading_(r) {}
+  AdvancingClock(ClockReading start, int stepHundredths) : next_(start), step_(stepHundredths) {}
   ClockReading now() override {
     ++reads_;
-    return reading_;
+    ClockReading r = next_;
+    advance(next_, step_);
+    return r;
   }
   int reads() const { return reads_; }
 
  private:
-  ClockReading reading_;
+  // Carries through seconds, minutes, hours and into the next day of the month.
+  static void advance(ClockReading& r, int hundredths) {
+    long total = ((r.hour * 60L + r.minute) * 60 + r.second) * 100 + r.hundredths + hundredths;
+    if (total >= 24L * 3600 * 100) {
+      total -= 24L * 3600 * 100;
+      if (++r.day > 31) r.day = 1, ++r.month;
+      if (r.month > 12) r.month = 1, ++r.year;
+    }
+    r.hundredths = static_cast<int>(total % 100);
+    r.second = static_cast<int>(total / 100 % 60);
+    r.minute = static_cast<int>(total / 6000 % 60);
+    r.hour = static_cast<int>(total / 360000);
+  }
+  ClockReading next_;
+  int step_;
   int reads_ = 0;
 };
 
