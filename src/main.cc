@@ -3,7 +3,7 @@
 #include "control/posix_host.h"
 #include "control/program.h"
 #include "io/clock.h"
-#include "io/disk.h"
+#include "io/files/disk.h"
 
 int main(int argc, char** argv) {
   using namespace qz;

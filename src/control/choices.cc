@@ -1,6 +1,6 @@
 #include "control/choices.h"
 
-#include "io/prompt.h"
+#include "io/console/prompt.h"
 #include "io/text.h"
 #include "script/blocks.h"
 #include "script/line_shapes.h"

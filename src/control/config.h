@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "io/disk.h"
-#include "io/file_slot.h"
+#include "io/files/disk.h"
+#include "io/files/file_slot.h"
 #include "script/script_state.h"
 
 namespace qz {

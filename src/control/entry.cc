@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "io/exits.h"
-#include "io/signals.h"
-#include "io/standard_streams.h"
-#include "io/terminal_posix.h"
+#include "io/console/exits.h"
+#include "io/console/terminal_posix.h"
+#include "io/process/signals.h"
+#include "io/process/standard_streams.h"
 
 namespace qz {
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "io/console.h"
-#include "io/file_slot.h"
+#include "io/console/console.h"
+#include "io/files/file_slot.h"
 
 namespace qz {
 

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "io/dos_name.h"
-#include "io/key_prompt.h"
+#include "io/console/key_prompt.h"
+#include "io/files/dos_name.h"
 
 namespace qz {
 namespace {

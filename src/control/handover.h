@@ -3,8 +3,8 @@
 
 #include "control/host.h"
 #include "control/session.h"
-#include "io/disk.h"
 #include "io/failure.h"
+#include "io/files/disk.h"
 
 namespace qz {
 

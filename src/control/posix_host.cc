@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "io/signals.h"
+#include "io/process/signals.h"
 
 extern char** environ;
 

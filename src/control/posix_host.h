@@ -2,7 +2,7 @@
 #pragma once
 
 #include "control/host.h"
-#include "io/console.h"
+#include "io/console/console.h"
 
 namespace qz {
 

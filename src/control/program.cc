@@ -4,9 +4,9 @@
 #include "control/handover.h"
 #include "control/menu.h"
 #include "control/startup.h"
-#include "io/exits.h"
+#include "io/console/exits.h"
+#include "io/console/key_prompt.h"
 #include "io/failure.h"
-#include "io/key_prompt.h"
 
 namespace qz {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "control/host.h"
 #include "control/session.h"
-#include "io/disk.h"
+#include "io/files/disk.h"
 
 namespace qz {
 

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "io/clock.h"
-#include "io/file_slot.h"
-#include "io/key_source.h"
-#include "io/screen.h"
+#include "io/console/key_source.h"
+#include "io/console/screen.h"
+#include "io/files/file_slot.h"
 #include "script/script_state.h"
 
 namespace qz {

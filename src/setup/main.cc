@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "control/entry.h"
-#include "io/disk.h"
+#include "io/files/disk.h"
 #include "setup/setup_program.h"
 #include "version.h"
 

@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "control/config.h"
-#include "io/dos_name.h"
-#include "io/exits.h"
+#include "io/console/exits.h"
+#include "io/console/prompt.h"
 #include "io/failure.h"
-#include "io/file_slot.h"
-#include "io/prompt.h"
+#include "io/files/dos_name.h"
+#include "io/files/file_slot.h"
 
 namespace qz::setup {
 namespace {

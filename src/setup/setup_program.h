@@ -1,9 +1,9 @@
 // The setup program: asks for the five settings and writes QUILLZAP.CFG.
 #pragma once
 
-#include "io/disk.h"
-#include "io/key_source.h"
-#include "io/screen.h"
+#include "io/console/key_source.h"
+#include "io/console/screen.h"
+#include "io/files/disk.h"
 
 namespace qz::setup {
 

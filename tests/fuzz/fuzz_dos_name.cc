@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "io/dos_name.h"
 #include "io/failure.h"
+#include "io/files/dos_name.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::string_view name(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "io/failure.h"
-#include "io/item_reader.h"
+#include "io/files/item_reader.h"
 #include "io/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {

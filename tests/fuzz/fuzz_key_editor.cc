@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "io/key_decoder.h"
-#include "io/line_editor.h"
-#include "io/renderer.h"
-#include "io/screen.h"
+#include "io/console/key_decoder.h"
+#include "io/console/line_editor.h"
+#include "io/console/renderer.h"
+#include "io/console/screen.h"
 
 namespace {
 

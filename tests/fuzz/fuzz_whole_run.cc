@@ -14,10 +14,10 @@
 #include "control/host.h"
 #include "control/program.h"
 #include "io/clock.h"
-#include "io/exits.h"
-#include "io/file_slot.h"
-#include "io/key_decoder.h"
-#include "io/key_source.h"
+#include "io/console/exits.h"
+#include "io/console/key_decoder.h"
+#include "io/console/key_source.h"
+#include "io/files/file_slot.h"
 
 namespace {
 

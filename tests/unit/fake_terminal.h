@@ -4,8 +4,8 @@
 #include <deque>
 #include <string>
 
-#include "io/terminal.h"
-#include "io/terminal_setup.h"
+#include "io/console/terminal.h"
+#include "io/console/terminal_setup.h"
 
 namespace qz::test {
 

@@ -16,10 +16,10 @@
 
 #include "control/host.h"
 #include "io/clock.h"
-#include "io/disk.h"
-#include "io/exits.h"
-#include "io/key_source.h"
-#include "io/screen.h"
+#include "io/console/exits.h"
+#include "io/console/key_source.h"
+#include "io/console/screen.h"
+#include "io/files/disk.h"
 
 namespace qz::test {
 

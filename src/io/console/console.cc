@@ -1,0 +1,145 @@
+#include "io/console/console.h"
+
+#include <chrono>
+
+#include "io/console/exits.h"
+#include "io/cp437.h"
+#include "io/process/crash_exit.h"
+
+namespace qz {
+namespace {
+
+int elapsedMs(std::chrono::steady_clock::time_point since) {
+  using namespace std::chrono;
+  return static_cast<int>(duration_cast<milliseconds>(steady_clock::now() - since).count());
+}
+
+}  // namespace
+
+std::string screenText(const Screen& screen, int fromRow) {
+  std::string out;
+  int last = screen.lastUsedRow();
+  for (int r = std::max(fromRow, 1); r <= last; ++r) {
+    std::string_view row = screen.row(r);
+    size_t end = row.find_last_not_of(std::string_view(" \0\xFF", 3));
+    for (size_t c = 0; end != std::string_view::npos && c <= end; ++c) {
+      out += cp437::glyphUtf8(static_cast<std::uint8_t>(row[c]));
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+Console::Console(Terminal& terminal, const TerminalSetup& setup)
+    : terminal_(terminal),
+      inputIsTerminal_(setup.inputIsTerminal),
+      outputIsTerminal_(setup.outputIsTerminal),
+      renderer_(setup.caps),
+      decoder_(setup.utf8, setup.escapeDelayMs) {
+  for (const auto& [sequence, scan] : setup.keys) decoder_.addSequence(sequence, scan);
+}
+
+bool Console::interactive() const { return inputIsTerminal_ && outputIsTerminal_; }
+
+std::optional<Key> Console::takeReady() {
+  if (terminatedBy_ != 0) throw Terminated{terminatedBy_};
+  if (stopPending_) suspend();
+  if (breakPending_) {
+    breakPending_ = false;
+    return Key::breakKey();
+  }
+  if (auto k = decoder_.next()) return k;
+  if (inputEnded_) throw InputEnded{};
+  return std::nullopt;
+}
+
+void Console::take(const ReadResult& r, int waitedMs) {
+  for (char c : r.bytes) decoder_.feed(static_cast<std::uint8_t>(c));
+  if (r.bytes.empty()) decoder_.elapse(waitedMs);
+  if (r.ended) {
+    decoder_.flush();
+    inputEnded_ = true;
+  }
+  if (r.interrupted) breakPending_ = true;
+  if (r.terminatedBy != 0) terminatedBy_ = r.terminatedBy;
+  if (r.stopRequested) stopPending_ = true;
+  if (r.resized || r.resumed) renderer_.invalidate();  // whatever ran meanwhile drew over the screen
+}
+
+Key Console::wait() {
+  for (;;) {
+    if (auto k = takeReady()) return *k;
+    present();
+    int timeout = decoder_.pending() ? std::max(decoder_.msUntilTimeout(), 0) : -1;
+    auto start = std::chrono::steady_clock::now();
+    ReadResult r = terminal_.read(timeout);
+    take(r, elapsedMs(start));
+  }
+}
+
+void Console::discardPending() {
+  decoder_.discardKeys();
+  for (int i = 0; i < 64 && !inputEnded_; ++i) {
+    ReadResult r = terminal_.read(0);
+    bool nothing = r.bytes.empty();
+    r.bytes.clear();
+    take(r, 0);
+    if (nothing) break;
+  }
+  decoder_.flush();
+  decoder_.discardKeys();
+  breakPending_ = false;
+}
+
+void Console::pause(int ms) {
+  present();
+  auto start = std::chrono::steady_clock::now();
+  // Keys typed meanwhile are kept for now; a signal that ends the run still counts.
+  for (int left = ms; left > 0 && terminatedBy_ == 0 && !stopPending_ && !inputEnded_; left = ms - elapsedMs(start)) {
+    ReadResult r = terminal_.read(left);
+    take(r, 0);
+  }
+  if (terminatedBy_ != 0) throw Terminated{terminatedBy_};
+}
+
+void Console::present() {
+  if (!outputIsTerminal_) return;
+  TerminalSize size = terminal_.size();
+  std::string bytes = renderer_.frame(screen_, size.rows, size.cols);
+  if (!bytes.empty()) terminal_.write(bytes);
+  // A crash leaves the cursor on a fresh line below the text, too.
+  if (int last = screen_.lastUsedRow(); last != crashRow_) {
+    crashRow_ = last;
+    crash::setExitBytes(renderer_.emergencyLeave(screen_, size.rows));
+  }
+}
+
+void Console::suspend() {
+  stopPending_ = false;
+  if (outputIsTerminal_) {
+    TerminalSize size = terminal_.size();
+    terminal_.write(renderer_.leave(screen_, size.rows, size.cols));
+  }
+  terminal_.restore();
+  take(terminal_.read(0), 0);  // stops here until continued
+}
+
+void Console::shutdown() {
+  if (outputIsTerminal_) {
+    TerminalSize size = terminal_.size();
+    terminal_.write(renderer_.leave(screen_, size.rows, size.cols));
+  } else {
+    dumpScreen();
+  }
+  terminal_.restore();
+}
+
+void Console::dumpScreen() {
+  // Rows printed before have moved up by the scrolls since.
+  int from = dumpedRows_ == 0 ? 1 : dumpedRows_ - static_cast<int>(screen_.scrollCount() - dumpedAtScroll_) + 1;
+  terminal_.write(screenText(screen_, from));
+  dumpedRows_ = std::max(screen_.lastUsedRow(), 1);
+  dumpedAtScroll_ = screen_.scrollCount();
+}
+
+}  // namespace qz

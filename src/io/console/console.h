@@ -1,0 +1,59 @@
+// The screen model and the keyboard, over a terminal: draws the model when the
+// program is about to wait, and decodes what the terminal sends into keys.
+#pragma once
+
+#include <optional>
+
+#include "io/console/key_decoder.h"
+#include "io/console/key_source.h"
+#include "io/console/renderer.h"
+#include "io/console/screen.h"
+#include "io/console/terminal.h"
+#include "io/console/terminal_setup.h"
+
+namespace qz {
+
+class Console final : public KeySource {
+ public:
+  Console(Terminal& terminal, const TerminalSetup& setup);
+
+  Screen& screen() { return screen_; }
+
+  Key wait() override;
+  void discardPending() override;
+  void pause(int ms) override;
+  bool interactive() const override;
+
+  /// Draws what changed, if the terminal is the output.
+  void present();
+  /// Hands the terminal back with the last screen left on it; when the output is
+  /// not the terminal, writes the screen to it as text. Safe to call again.
+  void shutdown();
+
+ private:
+  std::optional<Key> takeReady();
+  void take(const ReadResult& r, int waitedMs);
+  void dumpScreen();
+  /// Gives the terminal back; the next read stops until continued.
+  void suspend();
+
+  Terminal& terminal_;
+  bool inputIsTerminal_;
+  bool outputIsTerminal_;
+  Screen screen_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  bool inputEnded_ = false;
+  bool breakPending_ = false;
+  int terminatedBy_ = 0;
+  bool stopPending_ = false;
+  int crashRow_ = -1;  // the last used row the crash bytes were made for
+  // What an earlier text dump printed, so a second one adds only the rows after it.
+  int dumpedRows_ = 0;
+  long dumpedAtScroll_ = 0;
+};
+
+/// The screen as plain UTF-8 text: rows 1..25, trailing blanks and empty trailing rows dropped.
+std::string screenText(const Screen& screen, int fromRow = 1);
+
+}  // namespace qz

@@ -1,0 +1,32 @@
+#include "io/console/prompt.h"
+
+#include "io/console/exits.h"
+#include "io/console/reply_value.h"
+
+namespace qz {
+
+std::string editReply(Screen& screen, KeySource& keys, std::string_view prompt, LineEditor& editor) {
+  screen.writeText(prompt);
+  editor.start();
+  for (;;) {
+    switch (editor.feed(keys.wait())) {
+      case LineEditor::Result::Editing: break;
+      case LineEditor::Result::Accepted: editor.accept(); return editor.state().reply;
+      case LineEditor::Result::Break:
+        editor.breakOff();
+        keys.discardPending();
+        throw BreakRequested{};
+    }
+  }
+}
+
+std::string promptedReply(Screen& screen, KeySource& keys, std::string_view prompt) {
+  LineEditor editor(screen);
+  for (;;) {
+    if (auto value = replyValue(editReply(screen, keys, prompt, editor))) return *value;
+    screen.lineEnd();
+    screen.writeLine("Redo from start");
+  }
+}
+
+}  // namespace qz

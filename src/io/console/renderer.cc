@@ -1,0 +1,290 @@
+#include "io/console/renderer.h"
+
+#include "io/cp437.h"
+
+namespace qz {
+namespace {
+
+// Stand-ins for a terminal without UTF-8: the line-drawing set's letter for a
+// box byte, or a plain ASCII look-alike.
+char boxLetter(std::uint8_t b) {
+  switch (b) {
+    case 0xDA:
+    case 0xC9:
+    case 0xD5:
+    case 0xD6: return 'l';
+    case 0xBF:
+    case 0xBB:
+    case 0xB8:
+    case 0xB7: return 'k';
+    case 0xC0:
+    case 0xC8:
+    case 0xD4:
+    case 0xD3: return 'm';
+    case 0xD9:
+    case 0xBC:
+    case 0xBE:
+    case 0xBD: return 'j';
+    case 0xC4:
+    case 0xCD: return 'q';
+    case 0xB3:
+    case 0xBA: return 'x';
+    case 0xC3:
+    case 0xC7:
+    case 0xC6:
+    case 0xCC: return 't';
+    case 0xB4:
+    case 0xB6:
+    case 0xB5:
+    case 0xB9: return 'u';
+    case 0xC2:
+    case 0xCB:
+    case 0xD1:
+    case 0xD2: return 'w';
+    case 0xC1:
+    case 0xCA:
+    case 0xCF:
+    case 0xD0: return 'v';
+    case 0xC5:
+    case 0xCE:
+    case 0xD7:
+    case 0xD8: return 'n';
+    case 0xB0:
+    case 0xB1:
+    case 0xB2: return 'a';
+    case 0xDB: return '0';
+    case 0xF8: return 'f';
+    case 0xF1: return 'g';
+    case 0xF3: return 'y';
+    case 0xF2: return 'z';
+    case 0xE3: return '{';
+    case 0xFA:
+    case 0xF9:
+    case 0x07: return '~';
+    default: return 0;
+  }
+}
+
+char asciiStandIn(std::uint8_t b) {
+  static constexpr char kHigh[] =  // 0x80..0xFF, sixteen to a row
+      "CueaaaaceeeiiiAA"
+      "EaAooouuyOUcLYPf"
+      "aiounNao?--24!<>"
+      "###|||||+||+++++"
+      "++++-++++++++=++"
+      "+++++++++++#####"
+      "aBGpSsmtFTOd8fen"
+      "=+><()/~o..vn2# ";
+  static_assert(sizeof kHigh == 129);
+  if (b == 0x10) return '>';
+  if (b == 0x11) return '<';
+  if (b == 0x1E) return '^';
+  if (b == 0x1F) return 'v';
+  if (b < 0x20 || b == 0x7F) return b == 0 ? ' ' : '*';
+  if (b < 0x80) return static_cast<char>(b);
+  return kHigh[b - 0x80];
+}
+
+}  // namespace
+
+std::array<std::string, 256> utf8Glyphs() {
+  std::array<std::string, 256> g;
+  for (int b = 0; b < 256; ++b) g[b] = cp437::glyphUtf8(static_cast<std::uint8_t>(b));
+  return g;
+}
+
+std::array<std::string, 256> asciiGlyphs() {
+  std::array<std::string, 256> g;
+  for (int b = 0x20; b < 0x7F; ++b) g[b] = std::string(1, static_cast<char>(b));
+  g[0].assign(1, ' ');  // NUL and 0xFF show as blanks
+  g[0xFF].assign(1, ' ');
+  return g;
+}
+
+TermCaps xtermCaps(bool utf8) {
+  TermCaps caps;
+  caps.clear = "\x1B[H\x1B[2J";
+  caps.moveTo = [](int row, int col) { return "\x1B[" + std::to_string(row) + ";" + std::to_string(col) + "H"; };
+  caps.hideCursor = "\x1B[?25l";
+  caps.showCursor = "\x1B[?12l\x1B[?25h";
+  caps.shape = [](CursorShape s) { return s == CursorShape::Underline ? "\x1B[3 q" : "\x1B[1 q"; };
+  caps.resetShape = "\x1B[0 q";
+  caps.glyphs = utf8 ? utf8Glyphs() : asciiGlyphs();
+  caps.acsOn = "\x1B(0";
+  caps.acsOff = "\x1B(B";
+  for (char c : std::string("lkmjqxtuwvnaf0gyz{~")) caps.acs[c] = c;
+  return caps;
+}
+
+Renderer::Renderer(TermCaps caps) : caps_(std::move(caps)) {}
+
+// The locale's own character first, then the terminal's line drawing, then an
+// ASCII look-alike that still tells double lines from single ones.
+std::string Renderer::glyph(std::uint8_t b) {
+  std::string out;
+  if (const std::string& own = caps_.glyphs[b]; !own.empty()) {
+    setAcs(false, out);
+    return out + own;
+  }
+  char letter = boxLetter(b);
+  if (letter != 0 && caps_.acs.count(letter) != 0) {
+    setAcs(true, out);
+    return out + caps_.acs[letter];
+  }
+  setAcs(false, out);
+  return out + asciiStandIn(b);
+}
+
+void Renderer::setAcs(bool on, std::string& out) {
+  if (on == acsMode_) return;
+  out += on ? caps_.acsOn : caps_.acsOff;
+  acsMode_ = on;
+}
+
+void Renderer::moveTo(int row, int col, std::string& out) {
+  if (cursorKnown_ && curRow_ == row && curCol_ == col) return;
+  out += caps_.moveTo(row, col);
+  cursorKnown_ = true;
+  curRow_ = row;
+  curCol_ = col;
+}
+
+// A window too small for the screen shows a notice, and below it as many of
+// the last rows as fit, so a question waiting for an answer is still seen.
+std::string Renderer::smallView(const Screen& screen, int rows, int cols, bool withNotice) {
+  std::string out;
+  int line = 1;
+  if (withNotice) {
+    out += caps_.moveTo(1, 1);
+    std::string text = kSmallWindowNotice;
+    if (static_cast<int>(text.size()) > cols) text.resize(static_cast<size_t>(std::max(cols, 0)));
+    out += text;
+    ++line;
+  }
+  int last = std::max(screen.lastUsedRow(), screen.cursor().row);
+  int count = std::min(last, rows - line + 1);
+  for (int r = last - count + 1; r <= last; ++r, ++line) {
+    std::string_view row = screen.row(r);
+    size_t end = row.find_last_not_of(' ');
+    if (end == std::string_view::npos) continue;
+    out += caps_.moveTo(line, 1);
+    for (size_t c = 0; c <= end && static_cast<int>(c) < cols; ++c) out += glyph(static_cast<std::uint8_t>(row[c]));
+  }
+  setAcs(false, out);
+  return out;
+}
+
+std::string Renderer::smallFrame(Screen& screen, int termRows, int termCols) {
+  std::string out;
+  std::string view = smallView(screen, termRows, termCols, true);
+  if (!noticeUp_ || view != smallShown_) {
+    out += caps_.clear + view;
+    smallShown_ = std::move(view);
+  }
+  if (cursorVisible_) {
+    out += caps_.hideCursor;  // it would stand on the notice
+    cursorVisible_ = false;
+  }
+  noticeUp_ = true;
+  known_ = false;
+  cursorKnown_ = false;
+  if (screen.takeBeeps() > 0) out += caps_.bell;
+  return out;
+}
+
+std::string Renderer::frame(Screen& screen, int termRows, int termCols) {
+  if (termRows < Screen::kRows || termCols < Screen::kCols) return smallFrame(screen, termRows, termCols);
+  std::string out;
+  if (!known_) {
+    out += caps_.enableAcs;  // at start, and after a resume: whatever ran meanwhile may have reset it
+    acsMode_ = false;
+    out += caps_.clear;
+    shown_.fill(' ');
+    known_ = true;
+    noticeUp_ = false;
+    cursorKnown_ = true;
+    curRow_ = curCol_ = 1;
+  }
+  if (cursorVisible_ && !screen.cursor().visible) {
+    out += caps_.hideCursor;
+    cursorVisible_ = false;
+  }
+  drawCells(screen, out);
+  setAcs(false, out);
+  placeCursor(screen, out);
+  if (screen.takeBeeps() > 0) out += caps_.bell;
+  return out;
+}
+
+void Renderer::drawCells(const Screen& screen, std::string& out) {
+  constexpr int kShortGap = 4;  // rewriting a few unchanged cells beats a cursor move
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    const auto* model = reinterpret_cast<const std::uint8_t*>(screen.row(r).data());
+    auto* shown = shown_.data() + (r - 1) * Screen::kCols;
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      if (model[c - 1] == shown[c - 1]) continue;
+      bool sameRowAhead = cursorKnown_ && curRow_ == r && curCol_ < c && c - curCol_ <= kShortGap;
+      if (sameRowAhead) {
+        for (int g = curCol_; g < c; ++g) out += glyph(shown[g - 1]);
+        curCol_ = c;
+      }
+      moveTo(r, c, out);
+      out += glyph(model[c - 1]);
+      shown[c - 1] = model[c - 1];
+      // After column 80 terminals differ on where the cursor stands.
+      if (++curCol_ > Screen::kCols) cursorKnown_ = false;
+    }
+  }
+}
+
+void Renderer::placeCursor(const Screen& screen, std::string& out) {
+  const Cursor& cur = screen.cursor();
+  if (!cur.visible) return;
+  moveTo(cur.row, cur.col > Screen::kCols ? Screen::kCols : cur.col, out);
+  if (!cursorVisible_) {
+    out += caps_.showCursor;
+    cursorVisible_ = true;
+    shapeSet_ = false;  // some terminals (the Linux console) reset the shape with it
+  }
+  if (caps_.shape && (!shapeSet_ || shape_ != cur.shape)) {
+    out += caps_.shape(cur.shape);
+    shapeSet_ = true;
+    shape_ = cur.shape;
+  }
+}
+
+std::string Renderer::leave(Screen& screen, int termRows, int termCols) {
+  if (termRows < Screen::kRows || termCols < Screen::kCols) {
+    // The last screen as far as the window allows, then a fresh line below it.
+    std::string view = smallView(screen, termRows - 1, termCols, false);
+    std::string out = caps_.clear + view + caps_.resetShape + caps_.showCursor + "\r\n";
+    cursorVisible_ = true;
+    shapeSet_ = false;
+    noticeUp_ = false;
+    return out;
+  }
+  bool shaped = shapeSet_;
+  std::string out = frame(screen, termRows, termCols);
+  if (shaped || shapeSet_) out += caps_.resetShape;
+  out += caps_.showCursor;
+  cursorVisible_ = true;
+  shapeSet_ = false;
+  int last = screen.lastUsedRow();
+  if (last < termRows) {
+    moveTo(last + 1, 1, out);
+  } else {
+    moveTo(termRows, 1, out);
+    out += "\r\n";
+    cursorKnown_ = false;
+  }
+  return out;
+}
+
+std::string Renderer::emergencyLeave(const Screen& screen, int termRows) const {
+  std::string out = caps_.resetShape + caps_.showCursor;
+  int last = screen.lastUsedRow();
+  if (last < termRows && termRows >= Screen::kRows) return out + caps_.moveTo(last + 1, 1);
+  return out + caps_.moveTo(std::min(termRows, Screen::kRows), 1) + "\r\n";
+}
+
+}  // namespace qz

@@ -1,0 +1,113 @@
+#include "io/console/screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qz {
+
+Screen::Screen() { cells_.fill(' '); }
+
+void Screen::clear() {
+  cells_.fill(' ');
+  cursor_.row = 1;
+  cursor_.col = 1;
+  cursor_.visible = false;
+}
+
+void Screen::place(int row, int col) {
+  cursor_.row = std::clamp(row, 1, kRows);
+  cursor_.col = std::clamp(col, 1, kCols + 1);
+}
+
+void Screen::writeText(std::string_view text) {
+  for (char c : text) {
+    auto b = static_cast<std::uint8_t>(c);
+    if (b == 0x07 || b == 0x09 || b == 0x0A || b == 0x0B || b == 0x0C || b == 0x0D || (b >= 0x1C && b <= 0x1F)) {
+      writeControl(b);
+    } else {
+      writeGlyph(b);
+    }
+  }
+}
+
+void Screen::writeGlyphs(std::string_view text) {
+  for (char c : text) writeGlyph(static_cast<std::uint8_t>(c));
+}
+
+void Screen::writeLine(std::string_view text) {
+  writeText(text);
+  lineEnd();
+}
+
+void Screen::lineEnd() {
+  cursor_.col = 1;
+  if (cursor_.row >= kTextRows) {
+    scrollTextWindow();
+    cursor_.row = kTextRows;
+  } else {
+    ++cursor_.row;
+  }
+}
+
+void Screen::scrollTextWindow() {
+  auto* base = cells_.data();
+  std::memmove(base, base + kCols, static_cast<size_t>(kCols * (kTextRows - 1)));
+  std::fill(base + kCols * (kTextRows - 1), base + kCols * kTextRows, ' ');
+  ++scrolls_;
+}
+
+void Screen::putGlyph(int row, int col, std::uint8_t glyph) { cells_[index(row, col)] = glyph; }
+
+int Screen::takeBeeps() {
+  int fresh = beeps_ - beepsTaken_;
+  beepsTaken_ = beeps_;
+  return fresh;
+}
+
+std::string_view Screen::row(int row) const {
+  return {reinterpret_cast<const char*>(cells_.data()) + index(row, 1), static_cast<size_t>(kCols)};
+}
+
+int Screen::lastUsedRow() const {
+  // 0x00 and 0xFF show as blanks too.
+  constexpr std::string_view kBlankGlyphs(" \0\xFF", 3);
+  for (int r = kRows; r >= 1; --r) {
+    if (row(r).find_first_not_of(kBlankGlyphs) != std::string_view::npos) return r;
+  }
+  return 0;
+}
+
+void Screen::writeGlyph(std::uint8_t b) {
+  // A full row leaves the cursor one past column 80; the next glyph wraps.
+  if (cursor_.col > kCols) lineEnd();
+  putGlyph(cursor_.row, cursor_.col, b);
+  ++cursor_.col;
+}
+
+void Screen::writeControl(std::uint8_t b) {
+  switch (b) {
+    case 0x07: beep(); break;
+    case 0x09: {
+      if (cursor_.col > kCols) lineEnd();
+      int next = ((cursor_.col - 1) / 8 + 1) * 8 + 1;  // columns 9, 17, 25, ...
+      cursor_.col = std::min(next, kCols + 1);
+      break;
+    }
+    case 0x0A:
+    case 0x0D: lineEnd(); break;
+    case 0x0B: place(1, 1); break;
+    case 0x0C: clearTextWindow(); break;
+    case 0x1C: cursor_.col = std::min(cursor_.col + 1, kCols); break;
+    case 0x1D: cursor_.col = std::max(std::min(cursor_.col, kCols) - 1, 1); break;
+    case 0x1E: cursor_.row = std::max(cursor_.row - 1, 1); break;
+    case 0x1F: cursor_.row = std::min(cursor_.row + 1, kTextRows); break;
+    default: break;
+  }
+}
+
+void Screen::clearTextWindow() {
+  std::fill(cells_.begin(), cells_.begin() + kCols * kTextRows, ' ');
+  place(1, 1);
+}
+
+}  // namespace qz

@@ -1,0 +1,143 @@
+#include "io/files/file_slot.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "io/failure.h"
+#include "io/files/dos_name.h"
+
+namespace qz {
+
+int failureForErrno(int err, FileOp op) {
+  switch (err) {
+    case ENOENT: return op == FileOp::OpenRead ? kFileNotFound : kPathNotFound;
+    case ENOTDIR: return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case ELOOP:
+    case ENXIO:
+    case EISDIR: return kPathFileAccessError;
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+    case EWOULDBLOCK: return kPermissionDenied;
+    case EMFILE:
+    case ENFILE: return kTooManyFiles;
+    case ENAMETOOLONG: return kBadFileName;
+    case EIO: return op == FileOp::Read ? kDiskMediaError : kDeviceIoError;
+    case ENOMEDIUM: return kDiskNotReady;
+    case ENOSPC:
+    case EDQUOT: return op == FileOp::OpenWrite ? kTooManyFiles : kDiskFull;
+    case EFBIG: return kDiskFull;
+    default: return op == FileOp::OpenRead ? kFileNotFound : kDeviceIoError;
+  }
+}
+
+int FileSlot::peek() {
+  if (taken_ == used_) {
+    ssize_t n = disk_.read(fd_, buffer_.data(), kBufferSize);
+    if (n < 0) raise(failureForErrno(static_cast<int>(-n), FileOp::Read));
+    used_ = static_cast<size_t>(n);
+    taken_ = 0;
+    if (n == 0) return kEnd;
+  }
+  return static_cast<unsigned char>(buffer_[taken_]);
+}
+
+std::string FileSlot::resolve(std::string_view name, const Where& where) {
+  if (mode_ != Mode::Closed) raise(kFileAlreadyOpen, where);
+  std::string cwd = disk_.currentDirectory();
+  if (cwd.empty()) raise(kPathNotFound, where);
+  ResolvedName r = resolveName(normaliseName(name, cwd), disk_);
+  if (r.failure != 0) raise(r.failure, where);
+  return r.path;
+}
+
+void FileSlot::openForReading(std::string_view name, Where where) {
+  std::string path = resolve(name, where);
+  int fd = disk_.openRead(path);
+  if (fd < 0) raise(failureForErrno(-fd, FileOp::OpenRead), where);
+  fd_ = fd, path_ = path, mode_ = Mode::Reading, used_ = taken_ = 0;
+  reader_.emplace(static_cast<ByteSource&>(*this));
+}
+
+void FileSlot::openForWriting(std::string_view name, Where where) {
+  std::string path = resolve(name, where);
+  int fd = disk_.openWrite(path);
+  if (fd < 0) raise(failureForErrno(-fd, FileOp::OpenWrite), where);
+  fd_ = fd, path_ = path, mode_ = Mode::Writing, used_ = 0;
+  cutPending_ = true;
+}
+
+std::string FileSlot::readItem(Where where) {
+  if (mode_ == Mode::Closed) raise(kBadFileNameOrNumber, where);
+  if (mode_ == Mode::Writing) raise(kInputPastEnd, where);
+  return reader_->read(where);
+}
+
+void FileSlot::writeLine(std::string_view text, Where where) {
+  if (mode_ == Mode::Closed) raise(kBadFileNameOrNumber, where);
+  if (mode_ == Mode::Reading) raise(kBadFileMode, where);
+  append(text, where);
+  append("\r\n", where);
+}
+
+void FileSlot::append(std::string_view bytes, const Where& where) {
+  while (!bytes.empty()) {
+    size_t n = std::min(bytes.size(), kBufferSize - used_);
+    std::copy_n(bytes.data(), n, buffer_.data() + used_);
+    used_ += n;
+    bytes.remove_prefix(n);
+    if (used_ == kBufferSize) flush(where);
+  }
+}
+
+int FileSlot::writeOut() noexcept {
+  size_t done = 0;
+  int err = 0;
+  // The old contents go only when something new reaches the disk, or at close.
+  if (cutPending_) {
+    cutPending_ = false;
+    if (int r = disk_.truncate(fd_); r < 0) err = -r;
+  }
+  while (done < used_ && err == 0) {
+    ssize_t n = disk_.write(fd_, buffer_.data() + done, used_ - done);
+    if (n <= 0) {
+      err = n < 0 ? static_cast<int>(-n) : ENOSPC;
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  used_ = 0;  // what fitted stays on disk; the rest is not tried again
+  return err;
+}
+
+void FileSlot::flush(const Where& where) {
+  if (int err = writeOut()) {
+    closeQuietly();  // the file is closed before the failure goes up
+    raise(failureForErrno(err, FileOp::Write), where);
+  }
+}
+
+void FileSlot::closeAll(Where where) {
+  if (mode_ == Mode::Closed) return;
+  if (mode_ == Mode::Writing) flush(where);
+  int fd = fd_;
+  bool writing = mode_ == Mode::Writing;
+  mode_ = Mode::Closed;
+  fd_ = -1;
+  reader_.reset();
+  int r = disk_.close(fd);
+  if (r < 0 && writing) raise(failureForErrno(-r, FileOp::Close), where);
+}
+
+void FileSlot::closeQuietly() noexcept {
+  if (mode_ == Mode::Closed) return;
+  if (mode_ == Mode::Writing) writeOut();
+  disk_.close(fd_);
+  mode_ = Mode::Closed;
+  fd_ = -1;
+  reader_.reset();
+}
+
+}  // namespace qz

@@ -1,0 +1,168 @@
+#include "io/process/signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+
+namespace qz::signals {
+namespace {
+
+volatile sig_atomic_t interrupted = 0;
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t terminating = 0;
+void (*fatalRestore)() = nullptr;
+
+// Every signal that can be caught and whose default ends the process.
+constexpr int kTerminating[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
+// Held back outside waits.
+constexpr int kHeld[] = {SIGINT,  SIGWINCH, SIGTSTP,   SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,
+                         SIGUSR2, SIGALRM,  SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
+// A background read or write raises these at once, inside the call; they are
+// never held back, so the call ends with EINTR instead of failing.
+constexpr int kBackground[] = {SIGTTIN, SIGTTOU};
+constexpr int kFatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+constexpr int kIgnored[] = {SIGXFSZ, SIGPIPE};
+
+constexpr int kMaxSignal = 65;
+struct sigaction original[kMaxSignal];
+bool saved[kMaxSignal] = {};
+sigset_t originalMask;
+sigset_t heldMask;
+bool installed = false;
+
+bool isTerminating(int signo) {
+  for (int s : kTerminating) {
+    if (s == signo) return true;
+  }
+  return false;
+}
+
+void onSignal(int signo) {
+  if (signo == SIGINT) interrupted = 1;
+  if (signo == SIGWINCH) resized = 1;
+  if (signo == SIGTSTP || signo == SIGTTIN || signo == SIGTTOU) stopRequested = signo;
+  if (isTerminating(signo) && terminating == 0) terminating = signo;
+}
+
+void onFatalSignal(int signo) {
+  if (fatalRestore != nullptr) fatalRestore();
+  ::signal(signo, SIG_DFL);
+  ::raise(signo);
+}
+
+void setHandler(int signo, void (*handler)(int), int flags = 0) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(signo, &sa, nullptr);
+}
+
+// Saves the disposition found at start; false when it was "ignore", which stays.
+bool keepIgnored(int signo) {
+  if (!saved[signo]) {
+    sigaction(signo, nullptr, &original[signo]);
+    saved[signo] = true;
+  }
+  return original[signo].sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
+void install() {
+  if (!installed) sigprocmask(SIG_SETMASK, nullptr, &originalMask);
+  installed = true;
+  sigemptyset(&heldMask);
+  for (int s : kHeld) {
+    if (keepIgnored(s)) continue;
+    sigaddset(&heldMask, s);
+    setHandler(s, onSignal);
+  }
+  for (int s : kBackground) {
+    if (!keepIgnored(s)) setHandler(s, onSignal);
+  }
+  for (int s : kIgnored) {
+    keepIgnored(s);
+    setHandler(s, SIG_IGN);
+  }
+  sigprocmask(SIG_BLOCK, &heldMask, nullptr);
+}
+
+int waitFor(struct pollfd* fds, nfds_t count, int timeoutMs) {
+  sigset_t during;
+  sigprocmask(SIG_SETMASK, nullptr, &during);
+  for (int s : kHeld) sigdelset(&during, s);
+  struct timespec ts {
+    timeoutMs / 1000, (timeoutMs % 1000) * 1000000L
+  };
+  return ::ppoll(fds, count, timeoutMs < 0 ? nullptr : &ts, &during);
+}
+
+bool takeInterrupt() {
+  bool was = interrupted != 0;
+  interrupted = 0;
+  return was;
+}
+
+bool takeResize() {
+  bool was = resized != 0;
+  resized = 0;
+  return was;
+}
+
+int takeStop() {
+  int s = stopRequested;
+  stopRequested = 0;
+  return s;
+}
+
+bool stopPending() { return stopRequested != 0; }
+
+int termination() { return terminating; }
+
+void terminateAs(int signo) {
+  if (terminating == 0) terminating = signo;
+}
+
+void onFatal(void (*restore)()) {
+  fatalRestore = restore;
+  for (int s : kFatal) setHandler(s, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+}
+
+void resetForExec() {
+  for (int s = 1; s < kMaxSignal; ++s) {
+    if (saved[s]) sigaction(s, &original[s], nullptr);
+  }
+  for (int s : kFatal) setHandler(s, SIG_DFL);
+  sigprocmask(SIG_SETMASK, &originalMask, nullptr);
+}
+
+void stopBy(int signo) {
+  setHandler(signo, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signo);
+  ::raise(signo);  // held back or not, it stops the process once let through
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  // Running again: SIGCONT came.
+  if (sigismember(&heldMask, signo)) sigprocmask(SIG_BLOCK, &only, nullptr);
+  setHandler(signo, onSignal);
+}
+
+void dieBy(int signo) {
+  setHandler(signo, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signo);
+  ::raise(signo);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  std::_Exit(128 + signo);
+}
+
+}  // namespace qz::signals

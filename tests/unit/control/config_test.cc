@@ -1,0 +1,115 @@
+#include "control/config.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "io/failure.h"
+#include "io/files/item_reader.h"
+#include "test_support.h"
+
+namespace qz {
+namespace {
+
+// What the main program reads from a file holding this line, or nullopt when
+// the read fails or does not take the whole line.
+std::optional<std::string> readBack(const std::string& line) {
+  std::string file = line + "\r\nNEXT\r\n";
+  StringSource src(file);
+  ItemReader reader(src);
+  try {
+    std::string item = reader.read();
+    if (reader.read() != "NEXT") return std::nullopt;
+    return item;
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+// Every string of up to four bytes over an alphabet that holds each byte the
+// item rule treats specially, and some that it does not.
+std::vector<std::string> allValues() {
+  const std::string alphabet("a ,\"\t\x82\xFF\x1A\r\n\0", 11);
+  std::vector<std::string> values{""};
+  for (size_t from = 0, len = 1; len <= 4; ++len) {
+    size_t to = values.size();
+    for (size_t i = from; i < to; ++i) {
+      for (char c : alphabet) values.push_back(values[i] + c);
+    }
+    from = to;
+  }
+  return values;
+}
+
+TEST(ConfigWriter, EveryAcceptedValueReadsBackAndEveryRefusedOneCannot) {
+  size_t accepted = 0, refused = 0;
+  for (const std::string& v : allValues()) {
+    EncodedItem e = encodeItem(v);
+    if (e.line) {
+      ++accepted;
+      ASSERT_EQ(readBack(*e.line), v) << "[" << v << "] written as [" << *e.line << "]";
+      if (readBack(v) == v) {
+        ASSERT_EQ(*e.line, v) << "bare would do for [" << v << "]";
+      }
+    } else {
+      ++refused;
+      ASSERT_FALSE(e.refusal.empty());
+      EXPECT_NE(readBack(v), v) << "bare form would carry [" << v << "]";
+      EXPECT_NE(readBack("\"" + v + "\""), v) << "quoted form would carry [" << v << "]";
+    }
+  }
+  EXPECT_GT(accepted, 1000u);
+  EXPECT_GT(refused, 1000u);
+}
+
+TEST(ConfigWriter, BareWhenThatReadsBackQuotedOtherwise) {
+  EXPECT_EQ(encodeItem("JOE").line, "JOE");
+  EXPECT_EQ(encodeItem("").line, "");
+  EXPECT_EQ(encodeItem("say \"hi").line, "say \"hi");
+  EXPECT_EQ(encodeItem("76543,210").line, "\"76543,210\"");
+  EXPECT_EQ(encodeItem(" lead").line, "\" lead\"");
+  EXPECT_EQ(encodeItem("trail ").line, "\"trail \"");
+  EXPECT_EQ(encodeItem("\"start").line, std::nullopt);
+  EXPECT_NE(encodeItem("a,\"b").refusal.find("double quote"), std::string::npos);
+}
+
+using ConfigFile = test::ScratchDir;
+
+TEST_F(ConfigFile, WrittenWholeForTheOwnerOnly) {
+  std::string path = (dir_ / "QUILLZAP.CFG").string();
+  ASSERT_EQ(writeConfiguration(posixDisk(), path, {"76543,210", "pw", "555", "CD \\", " C:\\X "}), "");
+  EXPECT_EQ(readFile("QUILLZAP.CFG"), "\"76543,210\"\r\npw\r\n555\r\nCD \\\r\n\" C:\\X \"\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ConfigFile, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
+  writeFile("QUILLZAP.CFG", "old\r\n");
+  std::string path = (dir_ / "QUILLZAP.CFG").string();
+  EXPECT_NE(writeConfiguration(posixDisk(), path, {"a", "\"x,", "c", "d", "e"}), "");
+  std::filesystem::create_directory(dir_ / "QUILLZAP.DIR");
+  EXPECT_NE(writeConfiguration(posixDisk(), (dir_ / "QUILLZAP.DIR").string(), {"a", "b", "c", "d", "e"}), "")
+      << "renaming over a directory fails";
+  EXPECT_EQ(readFile("QUILLZAP.CFG"), "old\r\n");
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 2u) << "no temporary file is left behind";
+}
+
+TEST_F(ConfigFile, AFullDiskLeavesTheOldFileAndNoLeftovers) {
+  writeFile("QUILLZAP.CFG", "old\r\n");
+  for (int err : {ENOSPC, EIO}) {
+    test::FillingDisk disk(10, err);
+    std::string why = writeConfiguration(disk, (dir_ / "QUILLZAP.CFG").string(), {"a", "b", "c", "d", "e"});
+    EXPECT_EQ(why, std::strerror(err));
+    EXPECT_EQ(readFile("QUILLZAP.CFG"), "old\r\n");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 1u) << "the partly written file is gone";
+  }
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,413 @@
+#include "control/program.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "control/handover.h"
+#include "io/files/file_slot.h"
+#include "test_support.h"
+
+namespace qz {
+namespace {
+
+using test::AdvancingClock;
+using test::enter;
+using test::FakeHost;
+using test::rowText;
+using test::ScriptedKeys;
+
+constexpr const char* kConfig = "\"76543,210\"\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELVANE\r\n";
+
+// A whole run against a scratch directory, a fixed clock and a stand-in host.
+class Run : public test::ScratchDir {
+ public:
+  int run(Disk& disk) {
+    FileSlot slot(disk);
+    Session session{screen_, keys_, slot, clock_, {}};
+    int status = runProgram(session, disk, host_);
+    state_ = session.state;
+    return status;
+  }
+  int run() { return run(posixDisk()); }
+  Run& reply(std::string_view text) {
+    keys_.type(text).press(enter());
+    return *this;
+  }
+  Run& press(Key k) {
+    keys_.press(std::move(k));
+    return *this;
+  }
+  /// The key that answers "Hit any key to return to system".
+  Run& anyKey() {
+    keys_.later(Key::ordinary('k'));
+    return *this;
+  }
+  Run& choose(char c) {
+    keys_.type(std::string(1, c));
+    return *this;
+  }
+  int rowOf(std::string_view text) {
+    for (int r = 1; r <= Screen::kRows; ++r) {
+      if (rowText(screen_, r) == text) return r;
+    }
+    return 0;
+  }
+  std::vector<std::string> files() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  Screen screen_;
+  ScriptedKeys keys_;
+  AdvancingClock clock_{{2026, 12, 22, 9, 5, 7, 30}, 5};
+  FakeHost host_{{"-x", "tail arg"}, ENOEXEC};
+  ScriptState state_;
+};
+
+TEST_F(Run, TypicalRun) {
+  writeFile("QUILLZAP.CFG", kConfig);
+  reply("C:\\DL").choose('1').reply("test").choose('2').reply("IBMNET").choose('3').reply("7");
+  choose('4').reply("a.zip").reply("b.arc").reply("c.txt").reply("").choose('5');
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(readFile("TEST.CMD"), test::goldenFile("typical.cmd"));
+  EXPECT_EQ(readFile("QZ.XXX"), "") << "left behind empty";
+  EXPECT_EQ(clock_.reads(), 2) << "date and time, each read once";
+  EXPECT_EQ(host_.replacedWith_, "");
+  EXPECT_EQ(state_.userId, "76543,210");
+  EXPECT_EQ(state_.closingCommand, "CD \\");
+}
+
+TEST_F(Run, TheDateIsReadBeforeTheTimeEachOnItsOwn) {
+  // Across midnight: the date of the first reading, the time of the second.
+  clock_ = AdvancingClock({2026, 12, 31, 23, 59, 59, 40}, 20);
+  writeFile("QUILLZAP.CFG", kConfig);
+  reply("d").choose('1').reply("night").choose('5');
+  EXPECT_EQ(run(), 0);
+  std::string file = readFile("NIGHT.CMD");
+  EXPECT_NE(file.find("; 12-31-2026\r\n; 24:00:00\r\n"), std::string::npos) << file.substr(0, 40);
+  EXPECT_EQ(clock_.reads(), 2);
+}
+
+TEST_F(Run, ARepliesLastColumnsStayWhenTheDownloadPromptIsAskedAgain) {
+  // The prompt's row is blanked to column 78 only: a reply that reached columns
+  // 79 and 80 leaves them as they were.
+  writeFile("QUILLZAP.CFG", kConfig);
+  std::string longName(50, 'n');
+  longName[46] = 'Y';  // column 79
+  longName[47] = 'Z';  // column 80
+  reply("d").choose('4').reply(longName).reply("").choose('5');
+  struct Watch final : public KeySource {
+    Watch(KeySource& inner, Screen& s) : inner_(inner), screen_(s) {}
+    Key wait() override {
+      if (screen_.row(22).substr(4, 28) == "Enter Filename to Download: " && screen_.cursor().col == 33) {
+        seen_ = std::string(screen_.row(22).substr(76));
+      }
+      return inner_.wait();
+    }
+    void discardPending() override { inner_.discardPending(); }
+    void pause(int ms) override { inner_.pause(ms); }
+    bool interactive() const override { return inner_.interactive(); }
+    KeySource& inner_;
+    Screen& screen_;
+    std::string seen_;
+  } watch(keys_, screen_);
+  FileSlot slot(posixDisk());
+  Session session{screen_, watch, slot, clock_, {}};
+  EXPECT_EQ(runProgram(session, posixDisk(), host_), 0);
+  EXPECT_EQ(watch.seen_, "  YZ") << "columns 77 to 80 when the prompt stood again";
+}
+
+struct GoldenCase {
+  const char* name;
+  std::string config;
+  std::vector<std::string> steps;  // "#c" chooses c; anything else is a reply
+  const char* file;
+  const char* golden;
+};
+
+TEST_F(Run, GoldenFiles) {
+  std::string wideConfig = "\"76543,210\"\r\nsecret\r\n555-1234\r\n" + std::string(300, 'x') + "\r\nC:\\TELVANE\r\n";
+  const GoldenCase cases[] = {
+      {"sign-off without a command file", kConfig, {"C:\\DL", "#5"}, "QZ.XXX", "signoff_only.xxx"},
+      {"choice 3 before choice 2",
+       kConfig,
+       {"C:\\DL", "#1", "libfirst", "#3", "12", "#2", "IBMNET", "#5"},
+       "LIBFIRST.CMD",
+       "library_first.cmd"},
+      {"empty library number",
+       kConfig,
+       {"C:\\DL", "#1", "emptylib", "#3", "", "#4", "x.zip", "", "#5"},
+       "EMPTYLIB.CMD",
+       "empty_library.cmd"},
+      {"empty configuration fields",
+       "\r\n\r\n\r\n\r\n\r\n",
+       {"", "#1", "empty", "#5"},
+       "EMPTY.CMD",
+       "empty_fields.cmd"},
+      {"fields holding double quotes",
+       "say \"hi\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELVANE\r\n",
+       {"C:\\DL", "#1", "quote", "#2", "a \"quoted\" forum", "#5"},
+       "QUOTE.CMD",
+       "double_quote.cmd"},
+      {"lines far wider than the screen",
+       wideConfig,
+       {"C:\\DL", "#1", "wide", "#4", std::string(255, 'W'), "", "#5"},
+       "WIDE.CMD",
+       "wide_line.cmd"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path());
+    writeFile("QUILLZAP.CFG", c.config);
+    keys_ = ScriptedKeys();
+    clock_ = AdvancingClock({2026, 12, 22, 9, 5, 7, 30}, 5);
+    for (const auto& step : c.steps) {
+      if (step.size() == 2 && step[0] == '#') {
+        choose(step[1]);
+      } else {
+        reply(step);
+      }
+    }
+    EXPECT_EQ(run(), 0) << c.name;
+    EXPECT_EQ(readFile(c.file), test::goldenFile(c.golden)) << c.name;
+    EXPECT_EQ(keys_.remaining(), 0u) << c.name;
+  }
+}
+
+TEST_F(Run, SignOffWithoutChoiceOneMakesNoCommandFile) {
+  writeFile("QUILLZAP.CFG", kConfig);
+  reply("x").choose('5');
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(files(), (std::vector<std::string>{"QUILLZAP.CFG", "QZ.XXX"}));
+}
+
+TEST_F(Run, ChoiceOneTwiceKeepsTheFirstFileAsItWas) {
+  writeFile("QUILLZAP.CFG", kConfig);
+  reply("C:\\DL").choose('1').reply("first").choose('2').reply("IBMNET").choose('1').reply("second").choose('5');
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(readFile("FIRST.CMD"), test::goldenFile("twice_first.cmd"));
+  EXPECT_EQ(readFile("SECOND.CMD"), test::goldenFile("twice_second.cmd"));
+}
+
+TEST_F(Run, OtherKeysAtTheMenuAreIgnored) {
+  writeFile("QUILLZAP.CFG", kConfig);
+  reply("d").choose('x').press(test::ext(kF1)).press(Key::breakKey()).choose('5');
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(readFile("QZ.XXX"), test::goldenFile("signoff_only.xxx"));
+}
+
+TEST_F(Run, DownloadPromptRowIsBlankedBeforeEveryName) {
+  writeFile("QUILLZAP.CFG", kConfig);
+  reply("d").choose('4').reply("first-name.zip");
+  keys_.type("sec");
+  // The run ends where the script does: mid-reply, like a pipe that runs dry.
+  EXPECT_THROW(run(), InputEnded);
+  EXPECT_EQ(rowText(screen_, 22), "    Enter Filename to Download: sec");
+  EXPECT_EQ(rowText(screen_, 23), "") << "the first reply's row below was left alone";
+}
+
+// Keys and screen are the terminal here, so the key prompt is shown.
+class Failing : public Run {
+ protected:
+  void SetUp() override {
+    Run::SetUp();
+    keys_.setInteractive(true);
+    writeFile("QZSETUP.EXE", "#!/bin/sh\n");
+    std::filesystem::permissions(dir_ / "QZSETUP.EXE", std::filesystem::perms::owner_all);
+  }
+};
+
+TEST_F(Failing, NoConfigurationHandsOverAfterTheDownloadDirectory) {
+  std::filesystem::remove(dir_ / "QUILLZAP.CFG");
+  host_.refusal_ = ENOEXEC;
+  reply("C:\\DL").anyKey();
+  EXPECT_EQ(run(), 255);
+  EXPECT_EQ(rowText(screen_, 1), "Enter Download Directory for this file: C:\\DL");
+  EXPECT_EQ(rowText(screen_, 3), "Hit any key to return to system");
+  EXPECT_EQ(keys_.remaining(), 0u) << "the key prompt took its key";
+  EXPECT_EQ(host_.handedBack_, 1);
+  EXPECT_EQ(host_.replacedWith_, (dir_ / "QZSETUP.EXE").string());
+  EXPECT_EQ(host_.argv_, (std::vector<std::string>{(dir_ / "QZSETUP.EXE").string(), "-x", "tail arg"}));
+  EXPECT_EQ(rowText(screen_, 5), "run-time error R6006");
+  EXPECT_EQ(rowText(screen_, 6), "- bad format on exec");
+}
+
+TEST_F(Failing, RefusalsToStartTheSetupProgram) {
+  struct Case {
+    int err;
+    int status;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {ENOEXEC, 255, "run-time error R6006", "- bad format on exec"},
+      {E2BIG, 255, "run-time error R6007", "- bad environment on exec"},
+      {EACCES, 255, "run-time error R6005", "- not enough memory on exec"},
+      {ENOMEM, 8, "", ""},
+  };
+  for (const auto& c : cases) {
+    screen_ = Screen();
+    keys_ = ScriptedKeys();
+    keys_.setInteractive(true);
+    host_.refusal_ = c.err;
+    reply("d").anyKey();
+    EXPECT_EQ(run(), c.status) << c.err;
+    EXPECT_EQ(rowText(screen_, 5), c.first) << c.err;
+    EXPECT_EQ(rowText(screen_, 6), c.second) << c.err;
+  }
+}
+
+TEST_F(Failing, NoSetupProgramEndsWithTheFatalReport) {
+  std::filesystem::remove(dir_ / "QZSETUP.EXE");
+  reply("d").anyKey();
+  EXPECT_EQ(run(), 2) << "a fatal report is a failure";
+  std::string report = rowText(screen_, 3);
+  EXPECT_EQ(report.substr(0, 68), "File not found in line No line number in module QUILLZAP at address ");
+  EXPECT_EQ(report.size(), 77u);
+  EXPECT_EQ(rowText(screen_, 5), "Hit any key to return to system");
+  EXPECT_EQ(host_.replacedWith_, "");
+}
+
+// Ways another user could have put a setup program in a shared directory.
+enum class Planted { GroupWritable, OthersWritable, OthersFile, OthersLink };
+
+class PlantedSetup : public Failing, public ::testing::WithParamInterface<Planted> {};
+
+TEST_P(PlantedSetup, IsNotRunAndTheFatalReportFollows) {
+  std::filesystem::path p = dir_ / "QZSETUP.EXE";
+  switch (GetParam()) {
+    case Planted::GroupWritable: chmod(p.c_str(), 0770); break;
+    case Planted::OthersWritable: chmod(p.c_str(), 0702); break;
+    case Planted::OthersFile:
+      if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+      ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
+      break;
+    case Planted::OthersLink:
+      if (geteuid() != 0) GTEST_SKIP() << "giving a link away needs root";
+      std::filesystem::rename(p, dir_ / "real");
+      std::filesystem::create_symlink("real", p);
+      ASSERT_EQ(lchown(p.c_str(), 65534, 65534), 0);
+      break;
+  }
+  std::filesystem::remove(dir_ / "QUILLZAP.CFG");
+  reply("d").anyKey();
+  EXPECT_EQ(run(), 2);
+  EXPECT_EQ(rowText(screen_, 3).substr(0, 31), "Path/File access error in line ");
+  EXPECT_EQ(host_.replacedWith_, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Failing, PlantedSetup,
+                         ::testing::Values(Planted::GroupWritable, Planted::OthersWritable, Planted::OthersFile,
+                                           Planted::OthersLink));
+
+TEST_F(Failing, AFifoForAConfigurationIsAFailureNotAWait) {
+  std::filesystem::remove(dir_ / "QUILLZAP.CFG");
+  ASSERT_EQ(mkfifo("QUILLZAP.CFG", 0600), 0);
+  reply("d").anyKey();
+  run();
+  EXPECT_EQ(host_.replacedWith_, (dir_ / "QZSETUP.EXE").string()) << "handed over at once";
+}
+
+TEST_F(Failing, SetupProgramFoundInAnyCase) {
+  std::filesystem::rename(dir_ / "QZSETUP.EXE", dir_ / "qzsetup.exe");
+  reply("d").anyKey();
+  run();
+  EXPECT_EQ(host_.replacedWith_, (dir_ / "qzsetup.exe").string());
+}
+
+TEST_F(Failing, TooFewItemsHandOver) {
+  writeFile("QUILLZAP.CFG", "a\r\nb\r\nc\r\nd\r\n");
+  reply("d").anyKey();
+  run();
+  EXPECT_NE(host_.replacedWith_, "");
+  EXPECT_EQ(readFile("QUILLZAP.CFG"), "a\r\nb\r\nc\r\nd\r\n");
+}
+
+TEST_F(Failing, RejectedCommandFileNamesHandOverAndKeepThePreviousFile) {
+  for (const char* name : {"abcdefghi", "a.b", "", "TEST.CMD", "nodir/x"}) {
+    std::filesystem::remove(dir_ / "QZ.XXX");
+    writeFile("QUILLZAP.CFG", kConfig);
+    keys_ = ScriptedKeys();
+    keys_.setInteractive(true);
+    host_.replacedWith_.clear();
+    screen_ = Screen();
+    reply("d").choose('2').reply("FORUM").choose('1').reply(name).anyKey();
+    EXPECT_EQ(run(), 255) << name;
+    EXPECT_NE(host_.replacedWith_, "") << name;
+    EXPECT_EQ(readFile("QZ.XXX"), "TRANSMIT \"GO FORUM!\"\r\nWAITFOR \"^G\"\r\n") << name;
+    // After the reply nothing more is written before the key prompt.
+    int prompt = rowOf("Hit any key to return to system");
+    ASSERT_GT(prompt, 2) << name;
+    EXPECT_EQ(rowText(screen_, prompt - 1), "") << name;
+    std::string typed = "    Enter cmd filename: " + std::string(name);
+    typed.erase(typed.find_last_not_of(' ') + 1);
+    EXPECT_EQ(rowText(screen_, prompt - 2), typed) << name;
+  }
+}
+
+TEST_F(Failing, FullDiskKeepsWhatFittedAndHandsOver) {
+  writeFile("QUILLZAP.CFG", kConfig);
+  test::FillingDisk disk(700);
+  reply("C:\\DL").choose('1').reply("full").choose('4');
+  for (int i = 0; i < 50; ++i) reply("file" + std::to_string(i) + ".zip");
+  reply("").choose('5').anyKey();
+  EXPECT_EQ(run(disk), 255);
+  EXPECT_NE(host_.replacedWith_, "");
+  std::string got = readFile("FULL.CMD");
+  EXPECT_EQ(got.size(), 700u);
+  EXPECT_EQ(got.substr(0, 100), test::goldenFile("typical.cmd").substr(0, 100));
+}
+
+TEST_F(Failing, BreakAtAPromptEndsWithoutTheTrap) {
+  writeFile("QUILLZAP.CFG", kConfig);
+  reply("d").choose('2').reply("F").choose('3');
+  keys_.type("12").press(Key::ordinary(kCtrlC)).type("more");
+  keys_.later(Key::ordinary('x'));  // still typed when the break empties the keyboard
+  anyKey();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(rowText(screen_, 22), "    Enter Library Number: 12*Break*");
+  EXPECT_EQ(rowText(screen_, 23), "Hit any key to return to system");
+  EXPECT_EQ(host_.replacedWith_, "");
+  EXPECT_EQ(readFile("QZ.XXX"), "TRANSMIT \"GO F!\"\r\nWAITFOR \"^G\"\r\n") << "written out and closed";
+}
+
+TEST_F(Failing, BreakAtTheFirstPromptNeedsNoConfiguration) {
+  keys_.type("half").press(Key::breakKey()).later(Key::ordinary('x'));
+  anyKey();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(rowText(screen_, 1), "Enter Download Directory for this file: half*Break*");
+  EXPECT_FALSE(exists("QZ.XXX"));
+}
+
+TEST_F(Failing, AnInternalFailureGoesStraightToTheFatalReport) {
+  // Keys that run out of memory on the third key.
+  class Exhausting final : public KeySource {
+   public:
+    Key wait() override {
+      if (++count_ == 3) throw std::bad_alloc();
+      return Key::ordinary(count_ == 1 ? 'd' : kEnter);
+    }
+    void discardPending() override {}
+    void pause(int) override {}
+    bool interactive() const override { return false; }
+
+   private:
+    int count_ = 0;
+  } keys;
+  writeFile("QUILLZAP.CFG", kConfig);
+  FileSlot slot(posixDisk());
+  Session session{screen_, keys, slot, clock_, {}};
+  EXPECT_EQ(runProgram(session, posixDisk(), host_), 2);
+  EXPECT_EQ(rowText(screen_, 16).substr(0, 71),
+            "Unprintable error in line No line number in module QUILLZAP at address ")
+      << "below the menu's choice prompt";
+  EXPECT_EQ(host_.replacedWith_, "") << "no hand-over";
+  EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed);
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,119 @@
+#include "io/console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_terminal.h"
+#include "io/console/exits.h"
+#include "io/console/prompt.h"
+
+namespace qz {
+namespace {
+
+using test::FakeTerminal;
+
+TEST(Console, WaitDrawsOnlyWhenAboutToBlock) {
+  FakeTerminal t;
+  t.queueInput("ab");
+  Console c(t, t.setup());
+  c.screen().writeText("x");
+  EXPECT_EQ(c.wait(), Key::ordinary('a'));
+  size_t drawn = t.screenBytes_.size();
+  EXPECT_GT(drawn, 0u);
+  c.screen().writeText("y");
+  EXPECT_EQ(c.wait(), Key::ordinary('b')) << "type-ahead is already decoded";
+  EXPECT_EQ(t.screenBytes_.size(), drawn) << "no frame while keys are waiting";
+}
+
+TEST(Console, EndOfRedirectedInputEndsTheProgram) {
+  FakeTerminal t(false);
+  t.queueInput("a");
+  t.endInput();
+  Console c(t, t.setup());
+  EXPECT_EQ(c.wait(), Key::ordinary('a'));
+  EXPECT_THROW(c.wait(), InputEnded);
+  EXPECT_THROW(c.wait(), InputEnded) << "and stays ended";
+}
+
+TEST(Console, PendingEscResolvesAtTheEndOfInput) {
+  FakeTerminal t(false);
+  t.queueInput("\x1B");
+  t.endInput();
+  Console c(t, t.setup());
+  EXPECT_EQ(c.wait(), Key::ordinary(kEsc));
+}
+
+TEST(Console, RedirectedOutputGetsTheFinalScreenAsText) {
+  FakeTerminal t(false);
+  Console c(t, t.setup());
+  c.screen().place(2, 3);
+  c.screen().writeText("\xC9\xCD hi  ");
+  c.shutdown();
+  EXPECT_EQ(t.screenBytes_, "");
+  EXPECT_EQ(t.output_, "\n  \u2554\u2550 hi\n");
+  c.screen().place(4, 1);
+  c.screen().writeText("more");
+  c.shutdown();
+  EXPECT_EQ(t.output_, "\n  \u2554\u2550 hi\n\nmore\n") << "a second dump adds only the rows after the first";
+}
+
+TEST(Console, ResizeRedrawsTheWholeScreen) {
+  FakeTerminal t;
+  Console c(t, t.setup());
+  c.screen().writeText("menu");
+  c.present();
+  t.screenBytes_.clear();
+  t.resize(30, 90);
+  t.queueInput("a");
+  EXPECT_EQ(c.wait(), Key::ordinary('a'));
+  EXPECT_EQ(t.screenBytes_.substr(0, 7), "\x1B[H\x1B[2J");
+  EXPECT_NE(t.screenBytes_.find("menu"), std::string::npos);
+}
+
+// Signals come through the terminal's reads, so a fake one can deliver them.
+TEST(Console, ABreakATerminationAndAStopArriveThroughTheTerminal) {
+  FakeTerminal t;
+  ReadResult brk;
+  brk.interrupted = true;
+  t.queueInput("a");
+  t.queue(brk);
+  Console c(t, t.setup());
+  EXPECT_EQ(c.wait(), Key::ordinary('a'));
+  EXPECT_EQ(c.wait(), Key::breakKey());
+
+  ReadResult stop;
+  stop.stopRequested = true;
+  ReadResult resumed;
+  resumed.resumed = true;
+  t.queue(stop);
+  t.queue(resumed);  // the read after the screen was given back
+  t.queueInput("b");
+  c.screen().writeText("menu");
+  t.screenBytes_.clear();
+  EXPECT_EQ(c.wait(), Key::ordinary('b'));
+  EXPECT_EQ(t.restores_, 1) << "the terminal's modes were given back before the stop";
+  size_t shown = t.screenBytes_.find("\x1B[?25h");
+  size_t redrawn = t.screenBytes_.find("\x1B[H\x1B[2J");
+  EXPECT_NE(shown, std::string::npos) << "the cursor shown while stopped";
+  ASSERT_NE(redrawn, std::string::npos) << "the whole screen again after the resume";
+  EXPECT_LT(shown, redrawn);
+
+  ReadResult term;
+  term.terminatedBy = 15;
+  t.queue(term);
+  try {
+    c.wait();
+    FAIL() << "no termination";
+  } catch (const Terminated& e) {
+    EXPECT_EQ(e.signo, 15);
+  }
+}
+
+TEST(Console, PromptThroughTheDecoder) {
+  FakeTerminal t(false);
+  t.queueInput("ab\x1B[Dc\x7F\r");  // a b Left c Backspace Enter
+  Console c(t, t.setup());
+  EXPECT_EQ(promptedReply(c.screen(), c, "? "), "a") << "c overwrote b, Backspace took c";
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,239 @@
+#include "io/console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace qz {
+namespace {
+
+std::vector<Key> decode(const std::string& bytes, bool utf8 = true) {
+  KeyDecoder d(utf8);
+  for (char c : bytes) d.feed(static_cast<std::uint8_t>(c));
+  d.flush();
+  std::vector<Key> keys;
+  while (auto k = d.next()) keys.push_back(*k);
+  return keys;
+}
+
+Key ext(std::uint8_t s) { return Key::extended(s); }
+Key byte(std::uint8_t b) { return Key::ordinary(b); }
+
+struct SeqCase {
+  const char* terminal;
+  std::string bytes;
+  Key key;
+};
+
+TEST(KeyDecoder, SequencesOfCommonTerminals) {
+  const SeqCase cases[] = {
+      {"xterm", "\x1B[D", ext(kLeft)},
+      {"xterm app", "\x1BOD", ext(kLeft)},
+      {"xterm", "\x1B[C", ext(kRight)},
+      {"xterm", "\x1B[A", ext(kUp)},
+      {"xterm", "\x1B[B", ext(kDown)},
+      {"xterm", "\x1B[H", ext(kHome)},
+      {"xterm", "\x1B[F", ext(kEnd)},
+      {"xterm app", "\x1BOH", ext(kHome)},
+      {"vt220", "\x1B[1~", ext(kHome)},
+      {"vt220", "\x1B[4~", ext(kEnd)},
+      {"rxvt", "\x1B[7~", ext(kHome)},
+      {"rxvt", "\x1B[8~", ext(kEnd)},
+      {"vt220", "\x1B[2~", ext(kIns)},
+      {"vt220", "\x1B[3~", ext(kDel)},
+      {"vt220", "\x1B[5~", ext(kPgUp)},
+      {"vt220", "\x1B[6~", ext(kPgDn)},
+      {"xterm", "\x1BOP", ext(kF1)},
+      {"xterm", "\x1BOS", ext(kF1 + 3)},
+      {"vt220", "\x1B[11~", ext(kF1)},
+      {"xterm", "\x1B[15~", ext(kF1 + 4)},
+      {"xterm", "\x1B[21~", ext(kF1 + 9)},
+      {"xterm", "\x1B[23~", ext(kF11)},
+      {"xterm", "\x1B[24~", ext(kF12)},
+      {"linux", "\x1B[[A", ext(kF1)},
+      {"linux", "\x1B[[E", ext(kF1 + 4)},
+      {"xterm", "\x1B[1;5D", ext(kCtrlLeft)},
+      {"xterm", "\x1B[1;5C", ext(kCtrlRight)},
+      {"xterm", "\x1B[1;5F", ext(kCtrlEnd)},
+      {"xterm", "\x1B[4;5~", ext(kCtrlEnd)},
+      {"rxvt", "\x1BOd", ext(kCtrlLeft)},
+      {"rxvt", "\x1BOc", ext(kCtrlRight)},
+      {"rxvt", "\x1B[8^", ext(kCtrlEnd)},
+      {"old xterm", "\x1BO5D", ext(kCtrlLeft)},
+      {"xterm shift", "\x1B[1;2D", ext(kLeft)},
+      {"xterm alt", "\x1B[1;3D", ext(kUnknownKey)},
+      {"meta",
+       "\x1B"
+       "a",
+       ext(0x1E)},
+      {"meta", "\x1BX", ext(0x2D)},
+      {"unknown", "\x1B[99~", ext(kUnknownKey)},
+      {"unknown", "\x1B[?1;2c", ext(kUnknownKey)},
+      {"unknown", "\x1B,", ext(kUnknownKey)},
+  };
+  for (const auto& c : cases) {
+    auto keys = decode(c.bytes);
+    ASSERT_EQ(keys.size(), 1u) << c.terminal << " " << c.bytes.substr(1);
+    EXPECT_EQ(keys[0], c.key) << c.terminal << " " << c.bytes.substr(1) << " gave " << describe(keys[0]);
+  }
+}
+
+TEST(KeyDecoder, UnknownSequenceIsConsumedWholeAndTextAfterItSurvives) {
+  auto keys = decode("\x1B[200~ab");
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0], ext(kUnknownKey));
+  EXPECT_EQ(keys[1], byte('a'));
+  EXPECT_EQ(keys[2], byte('b'));
+}
+
+TEST(KeyDecoder, ControlByteInsideSequenceEndsItAndIsReadAfresh) {
+  auto keys = decode("\x1B[1\r");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0], ext(kUnknownKey));
+  EXPECT_EQ(keys[1], byte(kEnter));
+}
+
+TEST(KeyDecoder, SequencesFromTheTerminalDescriptionComeFirst) {
+  KeyDecoder d;
+  d.addSequence("\x1B[Z", kF12);  // a description may name any sequence
+  for (char c : std::string("\x1B[Z")) d.feed(static_cast<std::uint8_t>(c));
+  EXPECT_EQ(d.next(), ext(kF12));
+}
+
+TEST(KeyDecoder, FunctionKeysWithShiftCtrlOrAltHaveTheirOwnScanCodes) {
+  const SeqCase cases[] = {
+      {"xterm shift", "\x1B[1;2P", ext(kShiftF1)},       {"xterm shift", "\x1B[1;2S", ext(kShiftF1 + 3)},
+      {"xterm shift", "\x1B[15;2~", ext(kShiftF1 + 4)},  {"xterm shift", "\x1B[24;2~", ext(kShiftF11 + 1)},
+      {"xterm ctrl", "\x1B[1;5P", ext(kCtrlF1)},         {"xterm ctrl", "\x1B[21;5~", ext(kCtrlF1 + 9)},
+      {"xterm ctrl-shift", "\x1B[23;6~", ext(kCtrlF11)}, {"xterm alt", "\x1B[1;3Q", ext(kAltF1 + 1)},
+      {"xterm alt", "\x1B[24;3~", ext(kAltF11 + 1)},     {"old xterm", "\x1BO2P", ext(kShiftF1)},
+      {"rxvt shift", "\x1B[11$", ext(kShiftF1)},         {"rxvt ctrl", "\x1B[11^", ext(kCtrlF1)},
+      {"rxvt ctrl-shift", "\x1B[12@", ext(kCtrlF1 + 1)}, {"rxvt ctrl", "\x1B[8^", ext(kCtrlEnd)},
+      {"xterm ctrl", "\x1B[1;5A", ext(kCtrlUp)},
+  };
+  for (const auto& c : cases) {
+    auto keys = decode(c.bytes);
+    ASSERT_EQ(keys.size(), 1u) << c.terminal << " " << c.bytes.substr(1);
+    EXPECT_EQ(keys[0], c.key) << c.terminal << " " << c.bytes.substr(1) << " gave " << describe(keys[0]);
+    EXPECT_TRUE(isFunctionKey(c.key.byte()) || c.key.byte() == kCtrlEnd || c.key.byte() == kCtrlUp);
+  }
+}
+
+TEST(KeyDecoder, ADescribedSequenceOfAnyShapeWinsOverTheGrammar) {
+  KeyDecoder d;
+  d.addSequence(
+      "\x1B"
+      "D",
+      kLeft);                         // would read as Alt-D
+  d.addSequence("\x1B[2J", kF1 + 9);  // a prefix that the grammar calls complete on its own: "[2J"
+  for (char c : std::string("\x1B"
+                            "D"
+                            "\x1B[2J"
+                            "\x1B"
+                            "E"))
+    d.feed(static_cast<std::uint8_t>(c));
+  d.flush();
+  EXPECT_EQ(d.next(), ext(kLeft));
+  EXPECT_EQ(d.next(), ext(kF1 + 9));
+  EXPECT_EQ(d.next(), ext(0x12)) << "Alt-E is still Alt-E";
+}
+
+TEST(KeyDecoder, AnArrowSplitOnASlowLinkIsStillAnArrow) {
+  KeyDecoder d;
+  d.feed(kEsc);
+  d.elapse(80);
+  d.feed('[');
+  d.feed('D');
+  EXPECT_EQ(d.next(), ext(kLeft));
+  KeyDecoder quick(true, 20);  // ESCDELAY=20
+  quick.feed(kEsc);
+  quick.elapse(20);
+  EXPECT_EQ(quick.next(), byte(kEsc));
+}
+
+TEST(KeyDecoder, LoneEscResolvesAtTheTimeoutAndNotBefore) {
+  KeyDecoder d;
+  d.feed(kEsc);
+  d.elapse(KeyDecoder::kEscapeTimeoutMs - 1);
+  EXPECT_FALSE(d.hasKey());
+  EXPECT_TRUE(d.pending());
+  d.elapse(1);
+  EXPECT_EQ(d.next(), byte(kEsc));
+  EXPECT_FALSE(d.pending());
+}
+
+TEST(KeyDecoder, SequenceArrivingInPiecesBeforeTheTimeout) {
+  KeyDecoder d;
+  d.feed(kEsc);
+  d.elapse(KeyDecoder::kEscapeTimeoutMs - 1);
+  d.feed('[');
+  d.elapse(KeyDecoder::kEscapeTimeoutMs - 1);  // each byte restarts the wait
+  d.feed('D');
+  EXPECT_EQ(d.next(), ext(kLeft));
+}
+
+TEST(KeyDecoder, DoubleEscIsOneEscThenAPendingOne) {
+  auto keys = decode("\x1B\x1B[D");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0], byte(kEsc));
+  EXPECT_EQ(keys[1], ext(kLeft));
+}
+
+TEST(KeyDecoder, BackspaceAndEnterForms) {
+  EXPECT_EQ(decode("\x7F"), std::vector<Key>{byte(kBackspace)});
+  EXPECT_EQ(decode("\x08"), std::vector<Key>{byte(kBackspace)});
+  EXPECT_EQ(decode("\r"), std::vector<Key>{byte(kEnter)});
+  EXPECT_EQ(decode("\n"), std::vector<Key>{byte(kEnter)});
+  EXPECT_EQ(decode("\r\n"), std::vector<Key>{byte(kEnter)});
+  EXPECT_EQ(decode("\n\n"), (std::vector<Key>{byte(kEnter), byte(kEnter)}));
+  EXPECT_EQ(decode("\x03"), std::vector<Key>{byte(kCtrlC)});
+}
+
+TEST(KeyDecoder, NonAsciiCharactersBecomeCodePage437Bytes) {
+  EXPECT_EQ(decode("\xC3\xA9"), std::vector<Key>{byte(0x82)});          // é
+  EXPECT_EQ(decode("\xE2\x95\x90"), std::vector<Key>{byte(0xCD)});      // ═
+  EXPECT_EQ(decode("\xC3\xA9", false).size(), 2u);                      // Latin-1: two characters
+  EXPECT_EQ(decode("\xE9", false), std::vector<Key>{byte(0x82)});       // é in Latin-1
+  EXPECT_EQ(decode("\xE2\x82\xAC"), std::vector<Key>{Key::refused()});  // € has no byte
+  EXPECT_EQ(decode("\xF0\x9F\x98\x80"), std::vector<Key>{Key::refused()});
+  EXPECT_EQ(decode("\xC3"
+                   "a"),
+            (std::vector<Key>{Key::refused(), byte('a')}));
+}
+
+TEST(KeyDecoder, MalformedUtf8AndNulAreRefusedNeverControlKeys) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"overlong LF", "\xC0\x8A"},
+      {"overlong Ctrl-C", "\xC0\x83"},
+      {"overlong Esc", "\xC0\x9B"},
+      {"overlong CR", "\xC0\x8D"},
+      {"overlong DEL", "\xC1\xBF"},
+      {"three-byte overlong LF", "\xE0\x80\x8A"},
+      {"four-byte overlong LF", "\xF0\x80\x80\x8A"},
+      {"surrogate", "\xED\xA0\x80"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80"},
+      {"no such lead byte", "\xF8\x88\x80\x80\x8A"},
+      {"stray continuation", "\x8A"},
+      {"NUL (Ctrl-Space)", std::string(1, '\0')},
+      {"the glyph of LF", "\xE2\x97\x99"},  // ◙
+      {"the glyph of CR", "\xE2\x99\xAA"},  // ♪
+  };
+  for (const auto& c : cases) {
+    std::vector<Key> keys = decode(c.bytes);
+    ASSERT_FALSE(keys.empty()) << c.what;
+    for (const Key& k : keys) {
+      EXPECT_EQ(k.kind, Key::Kind::Refused) << c.what << ": " << describe(k);
+    }
+  }
+  // The byte after a malformed start is read afresh.
+  EXPECT_EQ(decode("\xE0\x80"
+                   "a"),
+            (std::vector<Key>{Key::refused(), Key::refused(), byte('a')}));
+  EXPECT_EQ(decode("\xF4\x8F\xBF\xBF"), std::vector<Key>{Key::refused()}) << "U+10FFFF: valid, no byte";
+}
+
+}  // namespace
+}  // namespace qz

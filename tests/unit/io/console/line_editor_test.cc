@@ -1,0 +1,233 @@
+#include "io/console/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "io/console/exits.h"
+#include "io/console/prompt.h"
+#include "test_support.h"
+
+namespace qz {
+namespace {
+
+using test::enter;
+using test::ext;
+using test::rowText;
+using test::ScriptedKeys;
+
+// An editor started right after a prompt on row 22, column 5.
+struct Editing {
+  Screen screen;
+  LineEditor editor{screen};
+  Editing() {
+    screen.place(22, 5);
+    screen.writeText("Name: ");
+    editor.start();
+  }
+  Editing& type(std::string_view text) {
+    for (char c : text) editor.feed(Key::ordinary(static_cast<std::uint8_t>(c)));
+    return *this;
+  }
+  Editing& press(Key k) {
+    editor.feed(k);
+    return *this;
+  }
+  const std::string& reply() const { return editor.state().reply; }
+  size_t cursor() const { return editor.state().cursor; }
+};
+
+struct KeyCase {
+  const char* name;
+  std::string before;     // typed first
+  std::vector<Key> keys;  // then these
+  std::string reply;
+  size_t cursor;
+  bool insert;
+  int beeps;
+};
+
+TEST(LineEditor, EveryKeyOfTheTable) {
+  const KeyCase cases[] = {
+      {"overwrite replaces", "abc", {ext(kHome), Key::ordinary('X')}, "Xbc", 1, false, 0},
+      {"insert inserts", "abc", {ext(kHome), ext(kIns), Key::ordinary('X')}, "Xabc", 1, true, 0},
+      {"Ins twice is overwrite", "abc", {ext(kIns), ext(kIns)}, "abc", 3, false, 0},
+      {"control byte is stored", "a", {Key::ordinary(0x01)}, "a\x01", 2, false, 0},
+      {"Backspace deletes left", "abc", {Key::ordinary(kBackspace)}, "ab", 2, false, 0},
+      {"Backspace at first position deletes under", "abc", {ext(kHome), Key::ordinary(kBackspace)}, "bc", 0, false, 0},
+      {"Backspace on empty does nothing", "", {Key::ordinary(kBackspace)}, "", 0, false, 0},
+      {"Del deletes under", "abc", {ext(kLeft), ext(kDel)}, "ab", 2, false, 0},
+      {"Del at end does nothing", "abc", {ext(kDel)}, "abc", 3, false, 0},
+      {"Left and Right move", "abc", {ext(kLeft), ext(kLeft), ext(kRight)}, "abc", 2, false, 0},
+      {"Right at end appends a blank", "ab", {ext(kRight)}, "ab ", 3, false, 0},
+      {"Left at start stays", "ab", {ext(kHome), ext(kLeft)}, "ab", 0, false, 0},
+      {"Home and End", "abc", {ext(kHome), ext(kEnd)}, "abc", 3, false, 0},
+      {"Ctrl-Left to previous word", "one two3 x", {ext(kCtrlLeft), ext(kCtrlLeft)}, "one two3 x", 4, false, 0},
+      {"Ctrl-Left skips punctuation", "ab..cd", {ext(kCtrlLeft), ext(kCtrlLeft)}, "ab..cd", 0, false, 0},
+      {"Ctrl-Right to next word", "one two x", {ext(kHome), ext(kCtrlRight)}, "one two x", 4, false, 0},
+      {"Ctrl-Right past last word to end",
+       "one two",
+       {ext(kHome), ext(kCtrlRight), ext(kCtrlRight)},
+       "one two",
+       7,
+       false,
+       0},
+      {"Ctrl-End erases to the end",
+       "abcdef",
+       {ext(kHome), ext(kRight), ext(kRight), ext(kCtrlEnd)},
+       "ab",
+       2,
+       false,
+       0},
+      {"Esc erases everything", "abc", {Key::ordinary(kEsc)}, "", 0, false, 0},
+      {"Esc switches insert off", "abc", {ext(kIns), Key::ordinary(kEsc)}, "", 0, false, 0},
+      {"movement switches insert off", "abc", {ext(kIns), ext(kLeft)}, "abc", 2, false, 0},
+      {"Ctrl-End switches insert off", "abc", {ext(kIns), ext(kCtrlEnd)}, "abc", 3, false, 0},
+      {"Backspace keeps insert", "abc", {ext(kIns), Key::ordinary(kBackspace)}, "ab", 2, true, 0},
+      {"Tab fills to a multiple of 8", "abc", {Key::ordinary(kTab)}, "abc     ", 8, false, 0},
+      {"Tab at a multiple of 8 adds 8", "", {Key::ordinary(kTab)}, "        ", 8, false, 0},
+      {"F1 to F12 ignored", "a", {ext(kF1), ext(kF1 + 9), ext(kF11), ext(kF12)}, "a", 1, false, 0},
+      {"Up refused", "a", {ext(kUp)}, "a", 1, false, 1},
+      {"Down, PgUp, PgDn refused", "a", {ext(kDown), ext(kPgUp), ext(kPgDn)}, "a", 1, false, 3},
+      {"Alt with a letter refused", "a", {ext(altScanCode('x'))}, "a", 1, false, 1},
+      {"unknown sequence refused", "a", {ext(kUnknownKey)}, "a", 1, false, 1},
+      {"character outside the code page refused", "a", {Key::refused()}, "a", 1, false, 1},
+  };
+  for (const auto& c : cases) {
+    Editing e;
+    e.type(c.before);
+    for (const auto& k : c.keys) e.press(k);
+    EXPECT_EQ(e.reply(), c.reply) << c.name;
+    EXPECT_EQ(e.cursor(), c.cursor) << c.name;
+    EXPECT_EQ(e.editor.state().insert, c.insert) << c.name;
+    EXPECT_EQ(e.screen.beepCount(), c.beeps) << c.name;
+    // What the screen shows is the reply, right after the prompt, and nothing after it.
+    std::string shown = "    Name: " + c.reply;
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(rowText(e.screen, 22), shown) << c.name;
+    EXPECT_EQ(e.screen.cursor().col, 11 + static_cast<int>(c.cursor)) << c.name;
+  }
+}
+
+TEST(LineEditor, EnterAcceptsWhereverTheCursorIs) {
+  Editing e;
+  e.type("abc").press(ext(kHome));
+  EXPECT_EQ(e.editor.feed(enter()), LineEditor::Result::Accepted);
+  e.editor.accept();
+  EXPECT_EQ(e.reply(), "abc");
+  EXPECT_FALSE(e.screen.cursor().visible);
+  EXPECT_EQ(e.screen.cursor().row, 23);
+  EXPECT_EQ(e.screen.cursor().col, 1);
+}
+
+TEST(LineEditor, CursorShownWhileEditingAndShapedByMode) {
+  Editing e;
+  EXPECT_TRUE(e.screen.cursor().visible);
+  EXPECT_EQ(e.screen.cursor().shape, CursorShape::Underline);
+  e.press(ext(kIns));
+  EXPECT_EQ(e.screen.cursor().shape, CursorShape::HalfBlock);
+}
+
+TEST(LineEditor, The256thCharacterIsRefusedWithABeep) {
+  Screen s;
+  s.place(1, 1);
+  LineEditor ed(s);
+  ed.start();
+  for (int i = 0; i < 255; ++i) ed.feed(Key::ordinary(static_cast<std::uint8_t>('a' + i % 26)));
+  EXPECT_EQ(s.beepCount(), 0);
+  ed.feed(Key::ordinary('!'));
+  EXPECT_EQ(s.beepCount(), 1);
+  ed.feed(ext(kRight));  // Right at the end would append a blank
+  EXPECT_EQ(s.beepCount(), 2);
+  ed.feed(ext(kHome));
+  ed.feed(ext(kIns));
+  ed.feed(Key::ordinary('!'));
+  EXPECT_EQ(s.beepCount(), 3) << "insert mode cannot grow a full reply either";
+  ed.feed(Key::ordinary(kTab));
+  EXPECT_EQ(s.beepCount(), 4);
+  EXPECT_EQ(ed.state().reply.size(), 255u);
+  EXPECT_EQ(ed.state().reply.front(), 'a');
+  ed.feed(ext(kIns));
+  ed.feed(Key::ordinary('!'));
+  EXPECT_EQ(ed.state().reply.front(), '!') << "overwriting stays possible";
+}
+
+TEST(LineEditor, ReplyWrapsPastColumn80AndScrollsPastRow24) {
+  Screen s;
+  s.putGlyph(25, 1, 'Z');
+  s.place(23, 71);
+  s.writeText("Prompt: ");  // ends at column 78
+  LineEditor ed(s);
+  ed.start();
+  std::string text(100, 'x');
+  for (int i = 0; i < 100; ++i) text[i] = static_cast<char>('a' + i % 26);
+  for (char c : text) ed.feed(Key::ordinary(static_cast<std::uint8_t>(c)));
+  // 2 characters end row 23, 80 fill row 24, the last 18 need a row more: one scroll.
+  EXPECT_EQ(s.scrollCount(), 1);
+  EXPECT_EQ(rowText(s, 22).substr(70), "Prompt: " + text.substr(0, 2));
+  EXPECT_EQ(rowText(s, 23), text.substr(2, 80));
+  EXPECT_EQ(rowText(s, 24), text.substr(82));
+  EXPECT_EQ(rowText(s, 25), "Z");
+  // Deleting from the front pulls the wrapped text back.
+  ed.feed(ext(kHome));
+  ed.feed(ext(kDel));
+  EXPECT_EQ(rowText(s, 24), text.substr(83));
+  EXPECT_EQ(s.cursor().row, 22);
+  EXPECT_EQ(s.cursor().col, 79);
+  ed.feed(enter());
+  ed.accept();
+  EXPECT_EQ(s.scrollCount(), 2) << "the row below the reply is a new one";
+  EXPECT_EQ(s.cursor().row, 24);
+  EXPECT_EQ(s.cursor().col, 1);
+}
+
+TEST(LineEditor, ReplyEndingAtColumn80OnRow24KeepsTheCursorOnScreen) {
+  Screen s;
+  s.place(24, 1);
+  s.writeText("P: ");
+  LineEditor ed(s);
+  ed.start();
+  for (int i = 0; i < 77; ++i) ed.feed(Key::ordinary('y'));
+  EXPECT_EQ(s.scrollCount(), 1);
+  EXPECT_EQ(s.cursor().row, 24);
+  EXPECT_EQ(s.cursor().col, 1);
+  ed.feed(enter());
+  ed.accept();
+  EXPECT_EQ(s.scrollCount(), 1) << "the row below the reply is already there";
+  EXPECT_EQ(s.cursor().row, 24);
+}
+
+TEST(Prompt, InvalidReplyAsksAgainFromTheNextRowAfterOneScroll) {
+  Screen s;
+  ScriptedKeys keys;
+  keys.type("a,b").press(enter()).type(" ok ").press(enter());
+  s.place(22, 5);
+  EXPECT_EQ(promptedReply(s, keys, "Enter Forum Name (CIS Page): "), "ok");
+  EXPECT_EQ(s.scrollCount(), 2) << "one for the message, one for the second reply's Enter";
+  EXPECT_EQ(rowText(s, 20), "    Enter Forum Name (CIS Page): a,b");
+  EXPECT_EQ(rowText(s, 21), "");
+  EXPECT_EQ(rowText(s, 22), "Redo from start");
+  EXPECT_EQ(rowText(s, 23), "Enter Forum Name (CIS Page):  ok");
+  EXPECT_EQ(s.cursor().row, 24);
+}
+
+TEST(Prompt, TypeAheadBecomesTheReply) {
+  Screen s;
+  ScriptedKeys keys;
+  keys.type("typed early").press(enter());
+  EXPECT_EQ(promptedReply(s, keys, "Q: "), "typed early");
+}
+
+TEST(Prompt, BreakShowsBreakAfterTheTextAndEmptiesTheKeyboard) {
+  for (Key breakKey : {Key::ordinary(kCtrlC), Key::breakKey()}) {
+    Screen s;
+    ScriptedKeys keys;
+    keys.type("abcd").press(ext(kHome)).press(breakKey).type("left over");
+    s.place(22, 5);
+    EXPECT_THROW(promptedReply(s, keys, "Enter cmd filename: "), BreakRequested);
+    EXPECT_EQ(rowText(s, 22), "    Enter cmd filename: abcd*Break*");
+    EXPECT_EQ(keys.remaining(), 0u);
+    EXPECT_FALSE(s.cursor().visible);
+  }
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,119 @@
+#include "io/console/screen.h"
+
+#include <gtest/gtest.h>
+
+#include "io/text.h"
+#include "test_support.h"
+
+namespace qz {
+namespace {
+
+using test::rowText;
+
+TEST(Screen, FullRowLeavesCursorOnePastAndNextGlyphWraps) {
+  Screen s;
+  s.writeText(std::string(80, 'a'));
+  EXPECT_EQ(s.cursor().row, 1);
+  EXPECT_EQ(s.cursor().col, 81);
+  s.writeText("b");
+  EXPECT_EQ(s.cell(2, 1), 'b');
+  EXPECT_EQ(s.cursor().col, 2);
+}
+
+TEST(Screen, LineEndAfterFullRowAdvancesOneRowOnly) {
+  Screen s;
+  s.writeLine(std::string(80, 'a'));
+  EXPECT_EQ(s.cursor().row, 2);
+  EXPECT_EQ(s.cursor().col, 1);
+}
+
+TEST(Screen, LineEndOnRow24ScrollsRowsOneTo24AndLeavesRow25) {
+  Screen s;
+  s.putGlyph(25, 1, 'Z');
+  for (int r = 1; r <= 24; ++r) {
+    s.place(r, 1);
+    s.writeText(std::string(1, static_cast<char>('A' + r - 1)));
+  }
+  s.place(24, 5);
+  s.lineEnd();
+  EXPECT_EQ(rowText(s, 1), "B");
+  EXPECT_EQ(rowText(s, 23), "X");
+  EXPECT_EQ(rowText(s, 24), "");
+  EXPECT_EQ(rowText(s, 25), "Z");
+  EXPECT_EQ(s.cursor().row, 24);
+  EXPECT_EQ(s.cursor().col, 1);
+  EXPECT_EQ(s.scrollCount(), 1);
+}
+
+TEST(Screen, WrapOnRow24Scrolls) {
+  Screen s;
+  s.place(24, 79);
+  s.writeText("abc");
+  EXPECT_EQ(rowText(s, 23), std::string(78, ' ') + "ab");
+  EXPECT_EQ(rowText(s, 24), "c");
+}
+
+struct ControlCase {
+  const char* name;
+  std::string text;
+  int row, col;  // cursor afterwards, starting from row 3, column 12
+  int beeps;
+  bool cleared;  // rows 1..24 blanked
+};
+
+TEST(Screen, ControlBytes) {
+  const ControlCase cases[] = {
+      {"bell", "\x07", 3, 12, 1, false},     {"tab to the next of 9, 17, 25", "\x09", 3, 17, 0, false},
+      {"line feed", "\x0A", 4, 1, 0, false}, {"carriage return", "\x0D", 4, 1, 0, false},
+      {"home", "\x0B", 1, 1, 0, false},      {"clear the text window", "\x0C", 1, 1, 0, true},
+      {"right", "\x1C", 3, 13, 0, false},    {"left", "\x1D", 3, 11, 0, false},
+      {"up", "\x1E", 2, 12, 0, false},       {"down", "\x1F", 4, 12, 0, false},
+  };
+  for (const auto& c : cases) {
+    Screen s;
+    s.place(1, 1);
+    s.writeText("top");
+    s.putGlyph(25, 1, 'Z');
+    s.place(3, 12);
+    s.writeText(c.text);
+    EXPECT_EQ(s.cursor().row, c.row) << c.name;
+    EXPECT_EQ(s.cursor().col, c.col) << c.name;
+    EXPECT_EQ(s.beepCount(), c.beeps) << c.name;
+    EXPECT_EQ(rowText(s, 1), c.cleared ? "" : "top") << c.name;
+    EXPECT_EQ(rowText(s, 25), "Z") << c.name << ": row 25 is outside the text window";
+  }
+}
+
+TEST(Screen, OtherBytesAreGlyphs) {
+  Screen s;
+  std::string glyphs;
+  for (int b = 0; b < 256; ++b) {
+    bool control = b == 7 || b == 9 || b == 10 || b == 11 || b == 12 || b == 13 || (b >= 0x1C && b <= 0x1F);
+    if (!control) glyphs += static_cast<char>(b);
+  }
+  s.writeText(glyphs);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    EXPECT_EQ(s.cell(static_cast<int>(i / 80 + 1), static_cast<int>(i % 80 + 1)), static_cast<std::uint8_t>(glyphs[i]));
+  }
+}
+
+TEST(Screen, ClearBlanksEverythingAndHidesCursor) {
+  Screen s;
+  s.putGlyph(25, 80, 'x');
+  s.setCursorVisible(true);
+  s.place(10, 10);
+  s.clear();
+  EXPECT_EQ(rowText(s, 25), "");
+  EXPECT_FALSE(s.cursor().visible);
+  EXPECT_EQ(s.cursor().row, 1);
+  EXPECT_EQ(s.cursor().col, 1);
+}
+
+TEST(Text, UpperCaseTouchesOnlyAsciiLetters) {
+  EXPECT_EQ(upperCase("abz AZ09 \x81\xE1{"), "ABZ AZ09 \x81\xE1{");
+  EXPECT_EQ(blanks(3), "   ");
+  EXPECT_EQ(blanks(0), "");
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,31 @@
+#include "io/failure.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace qz {
+namespace {
+
+TEST(Failure, EveryNumberHasItsMessageAndPlacesDiffer) {
+  const std::pair<int, const char*> messages[] = {
+      {14, "Out of string space"}, {52, "Bad file name or number"}, {53, "File not found"},
+      {54, "Bad file mode"},       {55, "File already open"},       {57, "Device I/O error"},
+      {61, "Disk full"},           {62, "Input past end of file"},  {64, "Bad file name"},
+      {67, "Too many files"},      {68, "Device unavailable"},      {70, "Permission denied"},
+      {71, "Disk not ready"},      {72, "Disk-media error"},        {75, "Path/File access error"},
+      {76, "Path not found"},
+  };
+  for (const auto& [number, message] : messages) EXPECT_EQ(failureMessage(number), message) << number;
+  EXPECT_EQ(failureMessage(99), "");
+  EXPECT_STREQ(Failure(99, Where::here()).what(), "Unprintable error");
+  Failure a(53, Where::here());
+  Failure b(53, Where::here());
+  EXPECT_NE(a.location(), b.location());
+  EXPECT_EQ(a.location().size(), 9u);
+  EXPECT_EQ(a.location()[4], ':');
+  EXPECT_EQ(a.location().find_first_not_of("0123456789ABCDEF:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qz

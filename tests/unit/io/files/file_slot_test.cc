@@ -1,0 +1,279 @@
+#include "io/files/file_slot.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "io/failure.h"
+#include "test_support.h"
+
+namespace qz {
+namespace {
+
+int failureOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Failure& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+using test::FillingDisk;
+using FileSlotTest = test::ScratchDir;
+
+TEST_F(FileSlotTest, WritesLinesWithCrLfUnchanged) {
+  FileSlot slot(posixDisk());
+  slot.openForWriting("out.txt");
+  slot.writeLine("a\x1A\r\nb");
+  slot.writeLine("");
+  slot.closeAll();
+  EXPECT_EQ(readFile("OUT.TXT"), "a\x1A\r\nb\r\n\r\n");
+}
+
+TEST_F(FileSlotTest, LongLinesGoThroughTheBufferWhole) {
+  FileSlot slot(posixDisk());
+  slot.openForWriting("wide");
+  std::string wide(5000, 'w');
+  slot.writeLine(wide);
+  slot.closeAll();
+  EXPECT_EQ(readFile("WIDE"), wide + "\r\n");
+}
+
+TEST_F(FileSlotTest, NewFilesAreForTheOwnerOnlyAndOldOnesKeepTheirMode) {
+  FileSlot slot(posixDisk());
+  slot.openForWriting("new.cmd");
+  slot.closeAll();
+  struct stat st {};
+  ASSERT_EQ(stat("NEW.CMD", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_size, 0) << "opened and closed without a line: empty";
+  writeFile("OLD.CMD", "old contents");
+  chmod("OLD.CMD", 0644);
+  slot.openForWriting("old.cmd");
+  slot.writeLine("new");
+  slot.closeAll();
+  ASSERT_EQ(stat("OLD.CMD", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(readFile("OLD.CMD"), "new\r\n");
+}
+
+TEST_F(FileSlotTest, FullDiskKeepsAnExactPrefixClosesThenFails) {
+  FillingDisk disk(600);
+  FileSlot slot(disk);
+  slot.openForWriting("full.cmd");
+  std::string expected;
+  int failure = failureOf([&] {
+    for (int i = 0; i < 100; ++i) {
+      std::string line = "line " + std::to_string(i);
+      expected += line + "\r\n";
+      slot.writeLine(line);
+    }
+    slot.closeAll();
+  });
+  EXPECT_EQ(failure, kDiskFull);
+  EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed);
+  std::string got = readFile("FULL.CMD");
+  EXPECT_EQ(got.size(), 600u);
+  EXPECT_EQ(got, expected.substr(0, 600));
+}
+
+TEST_F(FileSlotTest, FullDiskAtCloseStillFails) {
+  FillingDisk disk(5);
+  FileSlot slot(disk);
+  slot.openForWriting("x");
+  slot.writeLine("0123456789");
+  EXPECT_EQ(failureOf([&] { slot.closeAll(); }), kDiskFull);
+  EXPECT_EQ(readFile("X"), "01234");
+}
+
+TEST_F(FileSlotTest, FileSizeLimitIsDiskFull) {
+  FillingDisk disk(0, EFBIG);
+  FileSlot slot(disk);
+  slot.openForWriting("x");
+  slot.writeLine("abc");
+  EXPECT_EQ(failureOf([&] { slot.closeAll(); }), kDiskFull);
+}
+
+TEST_F(FileSlotTest, ReadsItemsAcrossBufferRefills) {
+  std::string data;
+  for (int i = 0; i < 300; ++i) data += "item" + std::to_string(i) + "\r\n";
+  writeFile("DATA", data);
+  FileSlot slot(posixDisk());
+  slot.openForReading("data");
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(slot.readItem(), "item" + std::to_string(i));
+  EXPECT_EQ(failureOf([&] { slot.readItem(); }), kInputPastEnd);
+  slot.closeAll();
+}
+
+TEST_F(FileSlotTest, WrongUseOfTheSlot) {
+  FileSlot slot(posixDisk());
+  EXPECT_EQ(failureOf([&] { slot.writeLine("x"); }), kBadFileNameOrNumber);
+  EXPECT_EQ(failureOf([&] { slot.readItem(); }), kBadFileNameOrNumber);
+  slot.openForWriting("w");
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("v"); }), kFileAlreadyOpen);
+  EXPECT_EQ(failureOf([&] { slot.readItem(); }), kInputPastEnd);
+  slot.closeAll();
+  slot.openForReading("w");
+  EXPECT_EQ(failureOf([&] { slot.writeLine("x"); }), kBadFileMode);
+  slot.closeAll();
+  slot.closeAll();  // closing twice does nothing
+}
+
+TEST_F(FileSlotTest, OpenFailures) {
+  std::filesystem::create_directory("dir.d");
+  writeFile("RO", "x");
+  chmod("RO", 0400);
+  FileSlot slot(posixDisk());
+  EXPECT_EQ(failureOf([&] { slot.openForReading("missing"); }), kFileNotFound);
+  EXPECT_EQ(failureOf([&] { slot.openForReading("nodir/x"); }), kPathNotFound);
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("nodir/x.cmd"); }), kPathNotFound);
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("dir.d"); }), kPathFileAccessError);
+  EXPECT_EQ(failureOf([&] { slot.openForReading("dir.d"); }), kPathFileAccessError);
+  if (geteuid() != 0) {
+    EXPECT_EQ(failureOf([&] { slot.openForWriting("ro"); }), kPathFileAccessError);
+  }
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("abcdefghi.cmd"); }), kBadFileName);
+  EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed);
+}
+
+TEST_F(FileSlotTest, ASecondWriterOfTheSameFileIsRefused) {
+  FileSlot first(posixDisk());
+  FileSlot second(posixDisk());
+  first.openForWriting("busy.cmd");
+  first.writeLine("mine");
+  EXPECT_EQ(failureOf([&] { second.openForWriting("busy.cmd"); }), kPermissionDenied);
+  first.closeAll();
+  EXPECT_EQ(readFile("BUSY.CMD"), "mine\r\n");
+}
+
+TEST_F(FileSlotTest, BytesReachTheDiskInBlocksOf512AndAtClose) {
+  FillingDisk disk(1 << 20);
+  FileSlot slot(disk);
+  slot.openForWriting("blocks.cmd");
+  std::string line(98, 'x');  // 100 bytes with CR LF
+  for (int i = 0; i < 5; ++i) slot.writeLine(line);
+  EXPECT_EQ(readFile("BLOCKS.CMD").size(), 0u) << "500 bytes wait in the buffer";
+  EXPECT_EQ(disk.writes_, 0);
+  slot.writeLine(line);
+  EXPECT_EQ(readFile("BLOCKS.CMD").size(), 512u) << "one full block, no more";
+  EXPECT_EQ(disk.writes_, 1);
+  slot.closeAll();
+  EXPECT_EQ(readFile("BLOCKS.CMD").size(), 600u) << "the rest at close";
+  EXPECT_EQ(disk.writes_, 2);
+}
+
+TEST_F(FileSlotTest, OnlyRegularFilesAndNeverAWaitOnAFifo) {
+  ASSERT_EQ(mkfifo("QUILLZAP.CFG", 0600), 0);
+  ASSERT_EQ(mkfifo("QZ.XXX", 0600), 0);
+  FileSlot slot(posixDisk());
+  // Each would wait in open(2) for ever if it waited for the other end.
+  EXPECT_EQ(failureOf([&] { slot.openForReading("QUILLZAP.CFG"); }), kPathFileAccessError);
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("QZ.xxx"); }), kPathFileAccessError);
+  std::filesystem::create_symlink("/dev/null", "DEV.CMD");
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("dev.cmd"); }), kPathFileAccessError);
+  EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed);
+}
+
+TEST_F(FileSlotTest, OnlyTheUsersOwnLinksAreFollowedWhenWriting) {
+  writeFile("target", "theirs\r\n");
+  std::filesystem::create_symlink("target", "MINE.CMD");
+  FileSlot slot(posixDisk());
+  slot.openForWriting("mine.cmd");
+  slot.writeLine("ours");
+  slot.closeAll();
+  EXPECT_EQ(readFile("target"), "ours\r\n") << "a link of the user's own is followed";
+
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link away needs root";
+  writeFile("victim", "theirs\r\n");
+  std::filesystem::create_symlink("victim", "TEST.CMD");
+  std::filesystem::create_symlink("nowhere", "QZ.XXX");
+  ASSERT_EQ(lchown("TEST.CMD", 65534, 65534), 0);
+  ASSERT_EQ(lchown("QZ.XXX", 65534, 65534), 0);
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("test.cmd"); }), kPathFileAccessError);
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("QZ.xxx"); }), kPathFileAccessError);
+  EXPECT_EQ(readFile("victim"), "theirs\r\n");
+  EXPECT_FALSE(exists("nowhere")) << "a planted dangling link gets no target";
+}
+
+TEST_F(FileSlotTest, OldContentsStayUntilTheFirstWriteToDisk) {
+  std::string old(2000, 'o');
+  writeFile("OLD.CMD", old);
+  FileSlot slot(posixDisk());
+  slot.openForWriting("old.cmd");
+  slot.writeLine("new");
+  EXPECT_EQ(readFile("OLD.CMD"), old) << "nothing new is on disk yet";
+  slot.writeLine(std::string(600, 'n'));
+  EXPECT_EQ(readFile("OLD.CMD").substr(0, 5), "new\r\n") << "cut at the first block written";
+  EXPECT_EQ(readFile("OLD.CMD").size(), FileSlot::kBufferSize);
+  slot.closeAll();
+  EXPECT_EQ(readFile("OLD.CMD"), "new\r\n" + std::string(600, 'n') + "\r\n");
+
+  writeFile("EMPTY.CMD", old);
+  slot.openForWriting("empty.cmd");
+  slot.closeAll();
+  EXPECT_EQ(readFile("EMPTY.CMD"), "") << "a file that receives nothing ends up empty";
+}
+
+TEST_F(FileSlotTest, AWorkingDirectoryWithoutANameIsPathNotFound) {
+  // A disk whose working directory was deleted, or lies too deep to be named.
+  class Nameless final : public Disk {
+   public:
+    int openRead(const std::string& p) override { return posixDisk().openRead(p); }
+    int openWrite(const std::string& p) override { return posixDisk().openWrite(p); }
+    int truncate(int fd) override { return posixDisk().truncate(fd); }
+    int createNew(const std::string& p) override { return posixDisk().createNew(p); }
+    int sync(int fd) override { return posixDisk().sync(fd); }
+    int rename(const std::string& f, const std::string& t) override { return posixDisk().rename(f, t); }
+    int remove(const std::string& p) override { return posixDisk().remove(p); }
+    ssize_t read(int fd, char* b, size_t n) override { return posixDisk().read(fd, b, n); }
+    ssize_t write(int fd, const char* b, size_t n) override { return posixDisk().write(fd, b, n); }
+    int close(int fd) override { return posixDisk().close(fd); }
+    std::string currentDirectory() override { return {}; }
+    int list(const std::string& d, std::vector<std::string>& n) override { return posixDisk().list(d, n); }
+    bool exists(const std::string& p) override { return posixDisk().exists(p); }
+    int vetProgram(const std::string& p) override { return posixDisk().vetProgram(p); }
+  } disk;
+  FileSlot slot(disk);
+  EXPECT_EQ(failureOf([&] { slot.openForReading("QUILLZAP.CFG"); }), kPathNotFound);
+  EXPECT_EQ(failureOf([&] { slot.openForWriting("QZ.xxx"); }), kPathNotFound);
+  EXPECT_FALSE(std::filesystem::exists("/QZ.XXX"));
+}
+
+TEST(FileSlotErrors, OperatingSystemErrorsToNumbers) {
+  struct Case {
+    int err;
+    FileOp op;
+    int number;
+  } cases[] = {
+      {ENOENT, FileOp::OpenRead, kFileNotFound},
+      {ENOENT, FileOp::OpenWrite, kPathNotFound},
+      {ENOTDIR, FileOp::OpenRead, kPathNotFound},
+      {EACCES, FileOp::OpenWrite, kPathFileAccessError},
+      {EPERM, FileOp::OpenRead, kPathFileAccessError},
+      {EISDIR, FileOp::OpenWrite, kPathFileAccessError},
+      {EROFS, FileOp::OpenWrite, kPermissionDenied},
+      {ETXTBSY, FileOp::OpenWrite, kPermissionDenied},
+      {EBUSY, FileOp::OpenRead, kPermissionDenied},
+      {EWOULDBLOCK, FileOp::OpenWrite, kPermissionDenied},
+      {EMFILE, FileOp::OpenRead, kTooManyFiles},
+      {ENFILE, FileOp::OpenWrite, kTooManyFiles},
+      {ENAMETOOLONG, FileOp::OpenRead, kBadFileName},
+      {EIO, FileOp::Write, kDeviceIoError},
+      {EIO, FileOp::Read, kDiskMediaError},
+      {ENOMEDIUM, FileOp::OpenRead, kDiskNotReady},
+      {ENOMEDIUM, FileOp::OpenWrite, kDiskNotReady},
+      {ENXIO, FileOp::OpenWrite, kPathFileAccessError},
+      {ENOSPC, FileOp::Write, kDiskFull},
+      {EFBIG, FileOp::Write, kDiskFull},
+      {ENOSPC, FileOp::OpenWrite, kTooManyFiles},
+      {EINVAL, FileOp::OpenRead, kFileNotFound},
+      {EINVAL, FileOp::Write, kDeviceIoError},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failureForErrno(c.err, c.op), c.number) << c.err;
+}
+
+}  // namespace
+}  // namespace qz
