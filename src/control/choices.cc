@@ -8,8 +8,15 @@
 namespace qz {
 namespace {
 
+// One buffer for every block of the run: a download block costs no allocation.
+script::Lines& scratchLines() {
+  static script::Lines lines;
+  lines.clear();
+  return lines;
+}
+
 void writeLines(FileSlot& slot, const script::Lines& lines) {
-  for (const auto& line : lines) slot.writeLine(line);
+  for (size_t i = 0; i < lines.size(); ++i) slot.writeLine(lines[i]);
 }
 
 std::string askOnPromptRow(Session& s, std::string_view prompt) {
@@ -25,19 +32,25 @@ After enterFilename(Session& s) {
   s.slot.openForWriting(script::join({s.state.commandFileName, ".cmd"}));
   std::string date = currentDate(s.clock);  // the date is read before the time
   std::string time = currentTime(s.clock);
-  writeLines(s.slot, script::connectionLines(s.state, date, time));
+  script::Lines& lines = scratchLines();
+  script::connectionLines(s.state, date, time, lines);
+  writeLines(s.slot, lines);
   return After::Menu;
 }
 
 After chooseForum(Session& s) {
   s.state.forumName = askOnPromptRow(s, "Enter Forum Name (CIS Page): ");
-  writeLines(s.slot, script::forumLines(s.state));
+  script::Lines& lines = scratchLines();
+  script::forumLines(s.state, lines);
+  writeLines(s.slot, lines);
   return After::Menu;
 }
 
 After chooseLibrary(Session& s) {
   s.state.libraryNumber = askOnPromptRow(s, "Enter Library Number: ");
-  writeLines(s.slot, script::libraryLines(s.state));
+  script::Lines& lines = scratchLines();
+  script::libraryLines(s.state, lines);
+  writeLines(s.slot, lines);
   return After::Menu;
 }
 
@@ -49,12 +62,16 @@ After chooseFilenames(Session& s) {
     s.screen.writeLine(kBlankPromptLine);
     s.state.fileName = askOnPromptRow(s, "Enter Filename to Download: ");
     if (s.state.fileName.empty()) return After::Menu;
-    writeLines(s.slot, script::downloadLines(s.state));
+    script::Lines& lines = scratchLines();
+    script::downloadLines(s.state, lines);
+    writeLines(s.slot, lines);
   }
 }
 
 After finish(Session& s) {
-  writeLines(s.slot, script::signOffLines(s.state));
+  script::Lines& lines = scratchLines();
+  script::signOffLines(s.state, lines);
+  writeLines(s.slot, lines);
   s.slot.closeAll();
   return After::Finished;
 }

@@ -4,14 +4,6 @@
 #include "io/text.h"
 
 namespace qz::script {
-namespace {
-
-std::string prefixedQuote(std::string_view prefix, std::initializer_list<std::string_view> t) {
-  std::string inner = join(t);
-  return join({prefix, kQuote, inner, kQuote});
-}
-
-}  // namespace
 
 std::string join(std::initializer_list<std::string_view> pieces) {
   size_t size = 0;
@@ -23,10 +15,33 @@ std::string join(std::initializer_list<std::string_view> pieces) {
   return out;
 }
 
-std::string quoted(std::initializer_list<std::string_view> t) { return prefixedQuote({}, t); }
-std::string waitLine(std::initializer_list<std::string_view> t) { return prefixedQuote(kWaitFor, t); }
-std::string guardedSend(std::initializer_list<std::string_view> t) { return prefixedQuote(kGuardedTransmit, t); }
-std::string plainSend(std::initializer_list<std::string_view> t) { return prefixedQuote(kTransmit, t); }
-std::string comment(std::string_view t) { return join({kCommentPrefix, t}); }
+void Lines::endLine(size_t start) {
+  if (text_.size() - start > kMaxString) {
+    text_.resize(start);
+    raise(kOutOfStringSpace);
+  }
+  ends_.push_back(text_.size());
+}
+
+void Lines::add(std::initializer_list<std::string_view> pieces) {
+  size_t start = text_.size();
+  for (auto p : pieces) text_ += p;
+  endLine(start);
+}
+
+void Lines::addQuoted(std::string_view lead, std::initializer_list<std::string_view> pieces) {
+  size_t start = text_.size();
+  text_ += lead;
+  text_ += kQuote;
+  for (auto p : pieces) text_ += p;
+  text_ += kQuote;
+  endLine(start);
+}
+
+std::vector<std::string> Lines::strings() const {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
+  return out;
+}
 
 }  // namespace qz::script

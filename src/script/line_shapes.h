@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qz::script {
 
@@ -45,16 +46,48 @@ inline constexpr std::string_view kOff = "OFF!";
 /// Joins pieces end to end; a line past the string limit is out of string space.
 std::string join(std::initializer_list<std::string_view> pieces);
 
-/// Q + t + Q.
-std::string quoted(std::initializer_list<std::string_view> t);
+/// Command-file lines kept in one buffer, so that a block of them costs no
+/// allocation once the buffer has grown.
+class Lines {
+ public:
+  /// A line of pieces joined end to end; one past the string limit is out of string space.
+  void add(std::initializer_list<std::string_view> pieces);
+  /// lead + Q + pieces + Q, the shape of every quoted argument.
+  void addQuoted(std::string_view lead, std::initializer_list<std::string_view> pieces);
+  void clear() {
+    text_.clear();
+    ends_.clear();
+  }
+  size_t size() const { return ends_.size(); }
+  std::string_view operator[](size_t i) const {
+    size_t from = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(from, ends_[i] - from);
+  }
+  std::vector<std::string> strings() const;
+
+ private:
+  void endLine(size_t start);
+  std::string text_;
+  std::vector<size_t> ends_;
+};
 
 /// "WAITFOR " + quoted t.
-std::string waitLine(std::initializer_list<std::string_view> t);
+inline void waitLine(Lines& out, std::initializer_list<std::string_view> t) { out.addQuoted(kWaitFor, t); }
 /// "  TRANSMIT " + quoted t: a send inside a guarded step.
-std::string guardedSend(std::initializer_list<std::string_view> t);
+inline void guardedSend(Lines& out, std::initializer_list<std::string_view> t) {
+  out.addQuoted(kGuardedTransmit, t);
+}
 /// "TRANSMIT " + quoted t: a send that no guard protects.
-std::string plainSend(std::initializer_list<std::string_view> t);
+inline void plainSend(Lines& out, std::initializer_list<std::string_view> t) { out.addQuoted(kTransmit, t); }
 /// "; " + t.
-std::string comment(std::string_view t);
+inline void comment(Lines& out, std::string_view t) { out.add({kCommentPrefix, t}); }
+
+/// "IF WAITFOR", the lines inner adds, "ENDIF": a step that runs only once the host asks.
+template <class Inner>
+void guarded(Lines& out, Inner&& inner) {
+  out.add({kGuardOpen});
+  inner();
+  out.add({kGuardClose});
+}
 
 }  // namespace qz::script

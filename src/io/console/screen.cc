@@ -19,19 +19,44 @@ void Screen::place(int row, int col) {
   cursor_.col = std::clamp(col, 1, kCols + 1);
 }
 
+namespace {
+
+// The bytes a PC console acts on instead of showing their glyphs.
+constexpr bool isControl(std::uint8_t b) {
+  return b == 0x07 || b == 0x09 || b == 0x0A || b == 0x0B || b == 0x0C || b == 0x0D || (b >= 0x1C && b <= 0x1F);
+}
+
+}  // namespace
+
 void Screen::writeText(std::string_view text) {
-  for (char c : text) {
-    auto b = static_cast<std::uint8_t>(c);
-    if (b == 0x07 || b == 0x09 || b == 0x0A || b == 0x0B || b == 0x0C || b == 0x0D || (b >= 0x1C && b <= 0x1F)) {
-      writeControl(b);
-    } else {
-      writeGlyph(b);
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    if (isControl(*p)) {
+      writeControl(*p++);
+      continue;
     }
+    const auto* run = p;
+    while (p < end && !isControl(*p)) ++p;
+    writeRun(run, static_cast<size_t>(p - run));
   }
 }
 
 void Screen::writeGlyphs(std::string_view text) {
-  for (char c : text) writeGlyph(static_cast<std::uint8_t>(c));
+  writeRun(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// Glyphs a row at a time: as many as fit, then the next row.
+void Screen::writeRun(const std::uint8_t* glyphs, size_t n) {
+  while (n > 0) {
+    if (cursor_.col > kCols) lineEnd();  // a full row leaves the cursor one past column 80
+    size_t room = static_cast<size_t>(kCols + 1 - cursor_.col);
+    size_t take = std::min(n, room);
+    std::memcpy(cells_.data() + index(cursor_.row, cursor_.col), glyphs, take);
+    cursor_.col += static_cast<int>(take);
+    glyphs += take;
+    n -= take;
+  }
 }
 
 void Screen::writeLine(std::string_view text) {

@@ -20,16 +20,30 @@ ScriptState sample() {
   return st;
 }
 
+template <class Build>
+std::vector<std::string> linesOf(Build&& build) {
+  Lines out;
+  build(out);
+  return out.strings();
+}
+
 TEST(Blocks, EachChoicesLinesFromTheStateAlone) {
   const ScriptState st = sample();
   struct Case {
     const char* choice;
-    Lines got;
-    Lines wanted;
+    std::vector<std::string> got;
+    std::vector<std::string> wanted;
   } cases[] = {
-      {"guarded", guarded({"  A", "  B"}), {"IF WAITFOR", "  A", "  B", "ENDIF"}},
+      {"guarded",
+       linesOf([](Lines& out) {
+         guarded(out, [&] {
+           out.add({"  A"});
+           out.add({"  B"});
+         });
+       }),
+       {"IF WAITFOR", "  A", "  B", "ENDIF"}},
       {"connection",
-       connectionLines(st, "12-22-2026", "09:05:07"),
+       linesOf([&](Lines& out) { connectionLines(st, "12-22-2026", "09:05:07", out); }),
        {"; ",
         "; 12-22-2026",
         "; 09:05:07",
@@ -53,14 +67,14 @@ TEST(Blocks, EachChoicesLinesFromTheStateAlone) {
         "  TRANSMIT \"se \"cret!\"",
         "ENDIF",
         "PAUSE 10"}},
-      {"forum", forumLines(st), {"TRANSMIT \"GO IBMNET!\"", "WAITFOR \"^G\""}},
-      {"library", libraryLines(st), {"IF WAITFOR", "  TRANSMIT \"LIB 7!\"", "ENDIF", "WAITFOR \"LIB 7\""}},
+      {"forum", linesOf([&](Lines& out) { forumLines(st, out); }), {"TRANSMIT \"GO IBMNET!\"", "WAITFOR \"^G\""}},
+      {"library", linesOf([&](Lines& out) { libraryLines(st, out); }), {"IF WAITFOR", "  TRANSMIT \"LIB 7!\"", "ENDIF", "WAITFOR \"LIB 7\""}},
       {"download",
-       downloadLines(st),
+       linesOf([&](Lines& out) { downloadLines(st, out); }),
        {"IF WAITFOR", "  PAUSE 1", "  TRANSMIT \"DOWNLOAD a.zip PROTO:B!\"", "ENDIF", "WAITFOR \"for your computer:\"",
         "IF WAITFOR", "  TRANSMIT \"a.zip!\"", "ENDIF", "PAUSE 1", "GETFILE CISB \"a.zip\"", "WAITFOR \"LIB 7\""}},
       {"sign-off",
-       signOffLines(st),
+       linesOf([&](Lines& out) { signOffLines(st, out); }),
        {"IF WAITFOR", "  TRANSMIT \"OFF!\"", "  PAUSE 10", "  HANGUP", "  CHDIR \" C:\\TELVANE \"", "  CD \\",
         "ENDIF"}},
   };
@@ -69,10 +83,21 @@ TEST(Blocks, EachChoicesLinesFromTheStateAlone) {
 
 TEST(Blocks, EmptyFieldsLeaveTheirPlacesEmpty) {
   ScriptState st;
-  EXPECT_EQ(downloadLines(st)[2], "  TRANSMIT \"DOWNLOAD  PROTO:B!\"");
-  EXPECT_EQ(downloadLines(st)[10], "WAITFOR \"LIB \"");
-  EXPECT_EQ(connectionLines(st, "", "")[8], "DIAL ");
-  EXPECT_EQ(signOffLines(st)[5], "  ");
+  auto download = linesOf([&](Lines& out) { downloadLines(st, out); });
+  EXPECT_EQ(download[2], "  TRANSMIT \"DOWNLOAD  PROTO:B!\"");
+  EXPECT_EQ(download[10], "WAITFOR \"LIB \"");
+  EXPECT_EQ(linesOf([&](Lines& out) { connectionLines(st, "", "", out); })[8], "DIAL ");
+  EXPECT_EQ(linesOf([&](Lines& out) { signOffLines(st, out); })[5], "  ");
+}
+
+TEST(Blocks, ABlockAddsToWhatIsThere) {
+  ScriptState st = sample();
+  Lines out;
+  forumLines(st, out);
+  downloadLines(st, out);
+  EXPECT_EQ(out.size(), 13u);
+  EXPECT_EQ(out[0], "TRANSMIT \"GO IBMNET!\"");
+  EXPECT_EQ(out[12], "WAITFOR \"LIB 7\"");
 }
 
 }  // namespace
