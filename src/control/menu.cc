@@ -50,8 +50,8 @@ std::string readMenuKey(Screen& screen, KeySource& keys) {
   Key key;
   do {
     key = keys.wait();  // a break or a refused input is no key text here
-  } while (key.kind != Key::Kind::Text || key.text.empty());
-  std::string text = upperCase(key.text);
+  } while (key.kind != Key::Kind::Text || key.length == 0);
+  std::string text = upperCase(key.text());
   screen.writeLine(text);
   return text;
 }

@@ -29,7 +29,7 @@ std::string describe(const Key& key) {
   } else if (key.isOrdinary()) {
     std::snprintf(buf, sizeof buf, "byte(0x%02X)", key.byte());
   } else {
-    std::snprintf(buf, sizeof buf, "text(%zu bytes)", key.text.size());
+    std::snprintf(buf, sizeof buf, "text(%zu bytes)", static_cast<size_t>(key.length));
   }
   return buf;
 }

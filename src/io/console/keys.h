@@ -55,24 +55,27 @@ inline constexpr std::uint8_t kTab = 0x09;
 inline constexpr std::uint8_t kEnter = 0x0D;
 inline constexpr std::uint8_t kEsc = 0x1B;
 
+/// Small and trivially copied: keys pass through a queue one by one.
 struct Key {
-  enum class Kind {
+  enum class Kind : std::uint8_t {
     Text,     ///< a key text of one or two bytes
     Break,    ///< Ctrl-Break (SIGINT)
     Refused,  ///< typed input with no key text, such as a character outside code page 437
   };
   Kind kind = Kind::Text;
-  std::string text;
+  std::uint8_t length = 0;  ///< bytes of key text: 0 (none), 1 or 2
+  char bytes[2] = {};
 
-  static Key ordinary(std::uint8_t b) { return {Kind::Text, std::string(1, static_cast<char>(b))}; }
-  static Key extended(std::uint8_t scan) { return {Kind::Text, std::string{'\0', static_cast<char>(scan)}}; }
-  static Key breakKey() { return {Kind::Break, {}}; }
-  static Key refused() { return {Kind::Refused, {}}; }
+  static constexpr Key ordinary(std::uint8_t b) { return {Kind::Text, 1, {static_cast<char>(b), 0}}; }
+  static constexpr Key extended(std::uint8_t scan) { return {Kind::Text, 2, {'\0', static_cast<char>(scan)}}; }
+  static constexpr Key breakKey() { return {Kind::Break, 0, {}}; }
+  static constexpr Key refused() { return {Kind::Refused, 0, {}}; }
 
-  bool isExtended() const { return kind == Kind::Text && text.size() == 2 && text[0] == '\0'; }
-  bool isOrdinary() const { return kind == Kind::Text && text.size() == 1; }
-  std::uint8_t byte() const { return static_cast<std::uint8_t>(text.back()); }
-  bool operator==(const Key&) const = default;
+  std::string_view text() const { return {bytes, length}; }
+  bool isExtended() const { return kind == Kind::Text && length == 2 && bytes[0] == '\0'; }
+  bool isOrdinary() const { return kind == Kind::Text && length == 1; }
+  std::uint8_t byte() const { return static_cast<std::uint8_t>(bytes[length == 0 ? 0 : length - 1]); }
+  bool operator==(const Key& o) const { return kind == o.kind && text() == o.text(); }
 };
 
 /// The scan code of Alt with a letter or digit, or 0 when it has none.
