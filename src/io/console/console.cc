@@ -41,16 +41,17 @@ Console::Console(Terminal& terminal, const TerminalSetup& setup)
 
 bool Console::interactive() const { return inputIsTerminal_ && outputIsTerminal_; }
 
-std::optional<Key> Console::takeReady() {
+bool Console::takeReady(Key& key) {
   if (terminatedBy_ != 0) throw Terminated{terminatedBy_};
   if (stopPending_) suspend();
   if (breakPending_) {
     breakPending_ = false;
-    return Key::breakKey();
+    key = Key::breakKey();
+    return true;
   }
-  if (auto k = decoder_.next()) return k;
+  if (decoder_.take(key)) return true;
   if (inputEnded_) throw InputEnded{};
-  return std::nullopt;
+  return false;
 }
 
 void Console::take(const ReadResult& r, int waitedMs) {
@@ -67,8 +68,9 @@ void Console::take(const ReadResult& r, int waitedMs) {
 }
 
 Key Console::wait() {
+  Key key;
   for (;;) {
-    if (auto k = takeReady()) return *k;
+    if (takeReady(key)) return key;
     present();
     int timeout = decoder_.pending() ? std::max(decoder_.msUntilTimeout(), 0) : -1;
     auto start = std::chrono::steady_clock::now();

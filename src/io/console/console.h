@@ -31,7 +31,8 @@ class Console final : public KeySource {
   void shutdown();
 
  private:
-  std::optional<Key> takeReady();
+  /// A key that is ready, or a road out (a termination, the end of input); false when none.
+  bool takeReady(Key& key);
   void take(const ReadResult& r, int waitedMs);
   void dumpScreen();
   /// Gives the terminal back; the next read stops until continued.

@@ -329,9 +329,9 @@ void KeyDecoder::flush() {
 }
 
 std::optional<Key> KeyDecoder::next() {
-  if (out_.empty()) return std::nullopt;
-  Key k = std::move(out_.front());
-  out_.pop_front();
+  if (taken_ == out_.size()) return std::nullopt;
+  Key k = out_[taken_++];
+  if (taken_ == out_.size()) discardKeys();
   return k;
 }
 

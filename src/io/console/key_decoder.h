@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/console/keys.h"
 
@@ -37,8 +37,18 @@ class KeyDecoder {
   int msUntilTimeout() const { return escapeTimeoutMs_ - idleMs_; }
 
   std::optional<Key> next();
-  bool hasKey() const { return !out_.empty(); }
-  void discardKeys() { out_.clear(); }
+  /// The same without the optional, for the console's loop: false when none.
+  bool take(Key& key) {
+    if (taken_ == out_.size()) return false;
+    key = out_[taken_++];
+    if (taken_ == out_.size()) discardKeys();
+    return true;
+  }
+  bool hasKey() const { return taken_ < out_.size(); }
+  void discardKeys() {
+    out_.clear();
+    taken_ = 0;
+  }
 
  private:
   enum class State { Idle, Escape, Utf8 };
@@ -49,7 +59,7 @@ class KeyDecoder {
   void startUtf8(std::uint8_t bits, int left, std::uint8_t low, std::uint8_t high);
   bool isPrefixOfDescribed(const std::string& seq) const;
   void emitCharacter(char32_t c);
-  void emit(Key k) { out_.push_back(std::move(k)); }
+  void emit(Key k) { out_.push_back(k); }
   void reset();
 
   bool utf8_;
@@ -62,7 +72,10 @@ class KeyDecoder {
   int idleMs_ = 0;
   bool lastWasCr_ = false;
   std::map<std::string, std::uint8_t, std::less<>> described_;  // without the ESC
-  std::deque<Key> out_;
+  // Keys decoded and not yet taken: out_[taken_..]. Emptied whenever all are
+  // taken, so it grows to one read's worth and is reused.
+  std::vector<Key> out_;
+  size_t taken_ = 0;
 };
 
 }  // namespace qz
