@@ -15,9 +15,7 @@ script::Lines& scratchLines() {
   return lines;
 }
 
-void writeLines(FileSlot& slot, const script::Lines& lines) {
-  for (size_t i = 0; i < lines.size(); ++i) slot.writeLine(lines[i]);
-}
+void writeLines(FileSlot& slot, const script::Lines& lines) { slot.writeLines(lines.withLineEnds()); }
 
 std::string askOnPromptRow(Session& s, std::string_view prompt) {
   s.screen.place(kPromptRow, kPromptCol);

@@ -21,6 +21,7 @@ void Lines::endLine(size_t start) {
     raise(kOutOfStringSpace);
   }
   ends_.push_back(text_.size());
+  text_ += "\r\n";
 }
 
 void Lines::add(std::initializer_list<std::string_view> pieces) {

@@ -46,8 +46,9 @@ inline constexpr std::string_view kOff = "OFF!";
 /// Joins pieces end to end; a line past the string limit is out of string space.
 std::string join(std::initializer_list<std::string_view> pieces);
 
-/// Command-file lines kept in one buffer, so that a block of them costs no
-/// allocation once the buffer has grown.
+/// Command-file lines kept in one buffer, each already ended by CR LF, so that a
+/// block of them costs no allocation once the buffer has grown and reaches the
+/// file in one piece.
 class Lines {
  public:
   /// A line of pieces joined end to end; one past the string limit is out of string space.
@@ -59,16 +60,19 @@ class Lines {
     ends_.clear();
   }
   size_t size() const { return ends_.size(); }
+  /// Line i without its CR LF.
   std::string_view operator[](size_t i) const {
-    size_t from = i == 0 ? 0 : ends_[i - 1];
+    size_t from = i == 0 ? 0 : ends_[i - 1] + 2;
     return std::string_view(text_).substr(from, ends_[i] - from);
   }
+  /// Every line, each followed by CR LF: what the file receives.
+  std::string_view withLineEnds() const { return text_; }
   std::vector<std::string> strings() const;
 
  private:
   void endLine(size_t start);
   std::string text_;
-  std::vector<size_t> ends_;
+  std::vector<size_t> ends_;  // where each line's CR LF starts
 };
 
 /// "WAITFOR " + quoted t.

@@ -21,6 +21,7 @@ void LineEditor::start() {
   st_.start = (cur.row - 1) * kCols + (cur.col - 1);  // column 81 is the next row's first cell
   keepOnScreen();
   show(0, 0);
+  placeCursor();
 }
 
 LineEditor::Result LineEditor::feed(const Key& key) {
@@ -78,7 +79,9 @@ bool LineEditor::type(std::uint8_t b) {
   if (grows && r.size() >= kMaxReply) return false;
   size_t old = r.size();
   char c = static_cast<char>(b);
-  if (grows) {
+  if (grows && st_.cursor == old) {
+    r.push_back(c);  // typing at the end, the common case
+  } else if (grows) {
     r.insert(st_.cursor, 1, c);
   } else {
     r[st_.cursor] = c;
@@ -158,7 +161,6 @@ void LineEditor::show(size_t from, size_t oldSize) {
     if (screen_.cell(cell / kCols + 1, cell % kCols + 1) != glyph)
       screen_.putGlyph(cell / kCols + 1, cell % kCols + 1, glyph);
   }
-  placeCursor();
 }
 
 void LineEditor::placeCursor() {

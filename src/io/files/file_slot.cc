@@ -82,6 +82,12 @@ void FileSlot::writeLine(std::string_view text, Where where) {
   append("\r\n", where);
 }
 
+void FileSlot::writeLines(std::string_view endedLines, Where where) {
+  if (mode_ == Mode::Closed) raise(kBadFileNameOrNumber, where);
+  if (mode_ == Mode::Reading) raise(kBadFileMode, where);
+  append(endedLines, where);
+}
+
 void FileSlot::append(std::string_view bytes, const Where& where) {
   while (!bytes.empty()) {
     size_t n = std::min(bytes.size(), kBufferSize - used_);

@@ -30,6 +30,8 @@ class FileSlot : private ByteSource {
   std::string readItem(Where where = Where::here());
   /// The text's bytes unchanged, then CR LF.
   void writeLine(std::string_view text, Where where = Where::here());
+  /// Lines already ended by CR LF, as one piece: the same bytes as writing each.
+  void writeLines(std::string_view endedLines, Where where = Where::here());
   /// Writes out the buffer and closes; a full disk fails here too.
   void closeAll(Where where = Where::here());
   /// For the roads out: closes, keeping whatever can still be written.
