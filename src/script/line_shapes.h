@@ -78,9 +78,7 @@ class Lines {
 /// "WAITFOR " + quoted t.
 inline void waitLine(Lines& out, std::initializer_list<std::string_view> t) { out.addQuoted(kWaitFor, t); }
 /// "  TRANSMIT " + quoted t: a send inside a guarded step.
-inline void guardedSend(Lines& out, std::initializer_list<std::string_view> t) {
-  out.addQuoted(kGuardedTransmit, t);
-}
+inline void guardedSend(Lines& out, std::initializer_list<std::string_view> t) { out.addQuoted(kGuardedTransmit, t); }
 /// "TRANSMIT " + quoted t: a send that no guard protects.
 inline void plainSend(Lines& out, std::initializer_list<std::string_view> t) { out.addQuoted(kTransmit, t); }
 /// "; " + t.

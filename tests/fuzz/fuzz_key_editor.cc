@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "io/console/key_decoder.h"
 #include "io/console/line_editor.h"
@@ -60,6 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       continue;
     }
     decoder.feed(data[i]);
+    // Runs of plain characters go in at once, as the prompt takes them.
+    char run[256];
+    if (size_t n = decoder.takeText(run, 1 + data[i] % sizeof run)) {
+      editor.typeText({run, n});
+      checkReply(screen, editor.state());
+    }
     while (auto key = decoder.next()) {
       auto result = editor.feed(*key);
       if (result == qz::LineEditor::Result::Editing) checkReply(screen, editor.state());

@@ -40,6 +40,11 @@ class ScriptedKeys final : public KeySource {
     if (keys_.empty()) throw InputEnded{};
     return next();
   }
+  size_t takeText(char* out, size_t max) override {
+    size_t n = 0;
+    while (n < max && !keys_.empty() && isPlainCharacter(keys_.front())) out[n++] = next().bytes[0];
+    return n;
+  }
   /// A key typed once the keyboard has been emptied one more time (the answer
   /// to a key prompt); each call waits for one emptying more than the last.
   ScriptedKeys& later(Key k) {

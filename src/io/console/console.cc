@@ -67,6 +67,12 @@ void Console::take(const ReadResult& r, int waitedMs) {
   if (r.resized || r.resumed) renderer_.invalidate();  // whatever ran meanwhile drew over the screen
 }
 
+size_t Console::takeText(char* out, size_t max) {
+  // A signal's road comes first, through wait.
+  if (terminatedBy_ != 0 || stopPending_ || breakPending_) return 0;
+  return decoder_.takeText(out, max);
+}
+
 Key Console::wait() {
   Key key;
   for (;;) {

@@ -20,6 +20,7 @@ class Console final : public KeySource {
   Screen& screen() { return screen_; }
 
   Key wait() override;
+  size_t takeText(char* out, size_t max) override;
   void discardPending() override;
   void pause(int ms) override;
   bool interactive() const override;

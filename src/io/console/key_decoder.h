@@ -37,6 +37,13 @@ class KeyDecoder {
   int msUntilTimeout() const { return escapeTimeoutMs_ - idleMs_; }
 
   std::optional<Key> next();
+  /// Up to max plain characters from the front of the decoded keys.
+  size_t takeText(char* out, size_t max) {
+    size_t n = 0;
+    while (n < max && taken_ < out_.size() && isPlainCharacter(out_[taken_])) out[n++] = out_[taken_++].bytes[0];
+    if (taken_ == out_.size()) discardKeys();
+    return n;
+  }
   /// The same without the optional, for the console's loop: false when none.
   bool take(Key& key) {
     if (taken_ == out_.size()) return false;

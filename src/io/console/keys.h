@@ -78,6 +78,22 @@ struct Key {
   bool operator==(const Key& o) const { return kind == o.kind && text() == o.text(); }
 };
 
+/// An ordinary key the line editor only stores: not Enter, Backspace, Tab, Esc,
+/// Ctrl-C or a byte that no reply may hold.
+constexpr bool isPlainCharacter(const Key& k) {
+  if (k.kind != Key::Kind::Text || k.length != 1) return false;
+  switch (static_cast<std::uint8_t>(k.bytes[0])) {
+    case 0x00:
+    case kCtrlC:
+    case kBackspace:
+    case kTab:
+    case '\n':
+    case kEnter:
+    case kEsc: return false;
+    default: return true;
+  }
+}
+
 /// The scan code of Alt with a letter or digit, or 0 when it has none.
 std::uint8_t altScanCode(char c);
 

@@ -36,6 +36,24 @@ LineEditor::Result LineEditor::feed(const Key& key) {
   return Result::Editing;
 }
 
+void LineEditor::typeText(std::string_view text) {
+  auto& r = st_.reply;
+  if (st_.cursor == r.size()) {
+    // At the end, overwrite and insert both append: all that fits in one step.
+    size_t old = r.size();
+    size_t fits = std::min(text.size(), kMaxReply - old);
+    r.append(text.substr(0, fits));
+    st_.cursor = r.size();
+    show(old, old);
+    for (size_t i = fits; i < text.size(); ++i) screen_.beep();  // past 255 bytes
+  } else {
+    for (char c : text) {
+      if (!type(static_cast<std::uint8_t>(c))) screen_.beep();
+    }
+  }
+  placeCursor();
+}
+
 bool LineEditor::handle(const Key& key) {
   if (key.kind == Key::Kind::Refused) return false;
   if (key.isExtended()) return handleExtended(key.byte());

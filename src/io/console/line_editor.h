@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "io/console/keys.h"
 #include "io/console/screen.h"
@@ -35,6 +36,8 @@ class LineEditor {
   void start();
   /// One key; a key that is refused beeps.
   Result feed(const Key& key);
+  /// Plain characters, as if each were fed as a key.
+  void typeText(std::string_view text);
   /// After Enter: cursor hidden, at column 1 of the row below the reply.
   void accept();
   /// After a break: "*Break*" right after the typed text.

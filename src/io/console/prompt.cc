@@ -9,6 +9,11 @@ std::string editReply(Screen& screen, KeySource& keys, std::string_view prompt, 
   screen.writeText(prompt);
   editor.start();
   for (;;) {
+    char run[256];
+    if (size_t n = keys.takeText(run, sizeof run)) {
+      editor.typeText({run, n});
+      continue;
+    }
     switch (editor.feed(keys.wait())) {
       case LineEditor::Result::Editing: break;
       case LineEditor::Result::Accepted: editor.accept(); return editor.state().reply;

@@ -16,7 +16,7 @@ TEST(LineShapes, Shapes) {
   out.addQuoted("", {""});
   guardedSend(out, {" a\"b ", kSendEnd});
   EXPECT_EQ(out.strings(), (std::vector<std::string>{"WAITFOR \"User ID:\"", "  TRANSMIT \"abc!\"",
-                                                      "TRANSMIT \"GO X!\"", "; ", "\"\"", "  TRANSMIT \" a\"b !\""}))
+                                                     "TRANSMIT \"GO X!\"", "; ", "\"\"", "  TRANSMIT \" a\"b !\""}))
       << "fields go in as held";
 }
 

@@ -107,6 +107,47 @@ TEST(LineEditor, EveryKeyOfTheTable) {
   }
 }
 
+// A run of characters taken at once leaves exactly what typing them one by one does.
+TEST(LineEditor, ARunOfCharactersIsTheSameAsEachKey) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::vector<Key> keys;
+    std::string run;
+    bool masked;
+  } cases[] = {
+      {"at the end", "ab", {}, "cdef", false},
+      {"in the middle, overwriting", "abcdef", {ext(kHome), ext(kRight)}, "XY", false},
+      {"in the middle, inserting", "abcdef", {ext(kHome), ext(kIns)}, "XY", false},
+      {"past 255 bytes", std::string(250, 'a'), {}, "0123456789", false},
+      {"wrapping and scrolling past row 24", std::string(150, 'w'), {}, std::string(100, 'x'), false},
+      {"a control glyph",
+       "",
+       {},
+       "a\x01"
+       "b",
+       false},
+      {"masked", "pw", {}, "secret", true},
+  };
+  for (const auto& c : cases) {
+    Editing one, run;
+    one.editor.setMasked(c.masked);
+    run.editor.setMasked(c.masked);
+    for (Editing* e : {&one, &run}) {
+      e->type(c.before);
+      for (const Key& k : c.keys) e->press(k);
+    }
+    one.type(c.run);
+    run.editor.typeText(c.run);
+    EXPECT_EQ(run.reply(), one.reply()) << c.name;
+    EXPECT_EQ(run.cursor(), one.cursor()) << c.name;
+    EXPECT_EQ(run.screen.beepCount(), one.screen.beepCount()) << c.name;
+    EXPECT_EQ(test::screenRows(run.screen), test::screenRows(one.screen)) << c.name;
+    EXPECT_EQ(run.screen.cursor().row, one.screen.cursor().row) << c.name;
+    EXPECT_EQ(run.screen.cursor().col, one.screen.cursor().col) << c.name;
+  }
+}
+
 TEST(LineEditor, EnterAcceptsWhereverTheCursorIs) {
   Editing e;
   e.type("abc").press(ext(kHome));
