@@ -2,7 +2,7 @@
 // runs: time until the prompt shows, bytes of that first frame, terminal bytes
 // per typed character, CPU time and wake-ups while idle, and peak memory.
 //
-//   pty_bench RUNS path/to/quillzap
+//   pty_bench RUNS path/to/quillzap [path/to/floor]
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -174,6 +174,10 @@ int main(int argc, char** argv) {
       {"quillzap", {quillzap}, "for this file:"},
       {"bash read -e", {"bash", "--norc", "-c", "read -e -p 'Enter cmd filename: '"}, "Enter cmd filename: "},
   };
+  if (argc > 3) {
+    char* floorProgram = realpath(argv[3], nullptr);
+    if (floorProgram != nullptr) programs.push_back({"raw floor", {floorProgram}, "for this file:"});
+  }
   if (installed("dialog")) {
     programs.push_back({"dialog", {"dialog", "--inputbox", "Enter cmd filename:", "8", "40"}, "Enter cmd filename:"});
   }

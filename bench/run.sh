@@ -10,8 +10,8 @@ if [ "$(id -u)" -eq 0 ]; then
   done
 fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target quillzap pty_bench download_bench esc_bench >/dev/null
-build-bench/bench/pty_bench "${RUNS:-15}" build-bench/quillzap
+cmake --build build-bench -j"$(nproc)" --target quillzap pty_bench download_bench esc_bench floor >/dev/null
+build-bench/bench/pty_bench "${RUNS:-15}" build-bench/quillzap build-bench/bench/floor
 echo
 build-bench/bench/download_bench "${RUNS:-7}" build-bench/quillzap 100000
 echo

@@ -87,18 +87,24 @@ char asciiStandIn(std::uint8_t b) {
 
 }  // namespace
 
-std::array<std::string, 256> utf8Glyphs() {
-  std::array<std::string, 256> g;
-  for (int b = 0; b < 256; ++b) g[b] = cp437::glyphUtf8(static_cast<std::uint8_t>(b));
-  return g;
+std::shared_ptr<const GlyphTable> utf8Glyphs() {
+  static const auto table = [] {
+    auto g = std::make_shared<GlyphTable>();
+    for (int b = 0; b < 256; ++b) (*g)[b] = cp437::glyphUtf8(static_cast<std::uint8_t>(b));
+    return std::shared_ptr<const GlyphTable>(g);
+  }();
+  return table;
 }
 
-std::array<std::string, 256> asciiGlyphs() {
-  std::array<std::string, 256> g;
-  for (int b = 0x20; b < 0x7F; ++b) g[b] = std::string(1, static_cast<char>(b));
-  g[0].assign(1, ' ');  // NUL and 0xFF show as blanks
-  g[0xFF].assign(1, ' ');
-  return g;
+std::shared_ptr<const GlyphTable> asciiGlyphs() {
+  static const auto table = [] {
+    auto g = std::make_shared<GlyphTable>();
+    for (int b = 0x20; b < 0x7F; ++b) (*g)[b] = std::string(1, static_cast<char>(b));
+    (*g)[0].assign(1, ' ');  // NUL and 0xFF show as blanks
+    (*g)[0xFF].assign(1, ' ');
+    return std::shared_ptr<const GlyphTable>(g);
+  }();
+  return table;
 }
 
 TermCaps xtermCaps(bool utf8) {
@@ -122,7 +128,7 @@ Renderer::Renderer(TermCaps caps) : caps_(std::move(caps)) {}
 // ASCII look-alike that still tells double lines from single ones.
 std::string Renderer::glyph(std::uint8_t b) {
   std::string out;
-  if (const std::string& own = caps_.glyphs[b]; !own.empty()) {
+  if (const std::string& own = (*caps_.glyphs)[b]; !own.empty()) {
     setAcs(false, out);
     return out + own;
   }

@@ -114,9 +114,10 @@ std::vector<std::pair<std::string, std::uint8_t>> keysOfLoadedDescription() {
 
 // Each glyph as the locale spells it, where it can. A single-byte set's bytes
 // 0x80..0x9F are control codes to many terminals, so they are never used.
-std::array<std::string, 256> glyphsOfLocale(bool utf8) {
+std::shared_ptr<const GlyphTable> glyphsOfLocale(bool utf8) {
   if (utf8) return utf8Glyphs();
-  std::array<std::string, 256> g = asciiGlyphs();
+  auto table = std::make_shared<GlyphTable>(*asciiGlyphs());
+  GlyphTable& g = *table;
   for (int b = 0x80; b < 0xFF; ++b) {
     char buf[MB_LEN_MAX];
     std::mbstate_t st{};
@@ -129,7 +130,7 @@ std::array<std::string, 256> glyphsOfLocale(bool utf8) {
     }
     if (safe) g[b].assign(buf, n);
   }
-  return g;
+  return table;
 }
 
 // The Linux console shapes its cursor with ESC [ ? n c: 2 underline, 4 lower half.
@@ -189,6 +190,19 @@ int escapeDelayFromEnvironment() {
   return static_cast<int>(ms);
 }
 
+// The description of this process's own terminal, read once: the refusal check
+// at start and the terminal itself share it.
+enum class Description { NotRead, Loaded, Missing };
+Description ownDescription = Description::NotRead;
+
+bool loadOwnDescription(int fd) {
+  if (ownDescription == Description::NotRead) {
+    int err = 0;
+    ownDescription = setupterm(nullptr, fd, &err) == 0 ? Description::Loaded : Description::Missing;
+  }
+  return ownDescription == Description::Loaded;
+}
+
 class PosixTerminal final : public Terminal {
  public:
   PosixTerminal() {
@@ -196,10 +210,7 @@ class PosixTerminal final : public Terminal {
     outTty_ = isatty(STDOUT_FILENO) == 1;
     std::setlocale(LC_CTYPE, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    int err = 0;
-    if (inTty_ || outTty_) {
-      described_ = setupterm(nullptr, outTty_ ? STDOUT_FILENO : STDIN_FILENO, &err) == 0;
-    }
+    if (inTty_ || outTty_) described_ = loadOwnDescription(outTty_ ? STDOUT_FILENO : STDIN_FILENO);
     if (inTty_ && tcgetattr(STDIN_FILENO, &savedModes) == 0) {
       modesSaved = true;
       struct termios& raw = rawModes_;
@@ -216,26 +227,20 @@ class PosixTerminal final : public Terminal {
       raw.c_cc[VTIME] = 0;
       tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
     }
-    if (outTty_) {
-      TermCaps c = setup().caps;
-      crash::setExitBytes(c.resetShape + c.showCursor);
-    }
+    setup_.inputIsTerminal = inTty_;
+    setup_.outputIsTerminal = outTty_;
+    setup_.utf8 = utf8_;
+    setup_.caps = described_ ? capsOfLoadedDescription(utf8_, std::getenv("TERM")) : xtermCaps(utf8_);
+    if (described_) setup_.keys = keysOfLoadedDescription();
+    setup_.escapeDelayMs = escapeDelayFromEnvironment();
+    if (outTty_) crash::setExitBytes(setup_.caps.resetShape + setup_.caps.showCursor);
     signals::onFatal(emergencyRestore);
     updateSize();
   }
 
   ~PosixTerminal() override { restore(); }
 
-  TerminalSetup setup() const {
-    TerminalSetup s;
-    s.inputIsTerminal = inTty_;
-    s.outputIsTerminal = outTty_;
-    s.utf8 = utf8_;
-    s.caps = described_ ? capsOfLoadedDescription(utf8_, std::getenv("TERM")) : xtermCaps(utf8_);
-    if (described_) s.keys = keysOfLoadedDescription();
-    s.escapeDelayMs = escapeDelayFromEnvironment();
-    return s;
-  }
+  const TerminalSetup& setup() const { return setup_; }
 
   ReadResult read(int timeoutMs) override {
     ReadResult result;
@@ -345,6 +350,7 @@ class PosixTerminal final : public Terminal {
   int stopSignal_ = 0;  // a stop signal waiting for the screen to be given back
   struct termios rawModes_ {};
   TerminalSize size_;
+  TerminalSetup setup_;
 };
 
 }  // namespace
@@ -376,12 +382,8 @@ bool describesCursorAddressing(const char* term) {
 std::string terminalRefusal(const char* program) {
   if (isatty(STDOUT_FILENO) != 1) return {};  // nothing is drawn
   const char* term = std::getenv("TERM");
-  int err = 0;
   // An unknown type gets ANSI sequences; a known one must be able to move the cursor.
-  if (setupterm(nullptr, STDOUT_FILENO, &err) != 0) return {};
-  bool canAddress = !capability("cup").empty();
-  del_curterm(cur_term);
-  if (canAddress) return {};
+  if (!loadOwnDescription(STDOUT_FILENO) || !capability("cup").empty()) return {};
   return std::string(program) + ": the terminal type \"" + (term != nullptr ? term : "") +
          "\" cannot move the cursor (its description has no cup); use a terminal that can, such as xterm";
 }

@@ -150,10 +150,10 @@ TEST(TerminfoSweep, ALatin1LocaleShowsItsOwnCharacters) {
   ASSERT_TRUE(caps.has_value());
   const std::pair<std::uint8_t, const char*> latin1[] = {{0x82, "\xE9"}, {0x80, "\xC7"}, {0x9C, "\xA3"}, {0x98, "\xFF"},
                                                          {0xE6, "\xB5"}, {0xF8, "\xB0"}, {'A', "A"}};
-  for (const auto& [b, shown] : latin1) EXPECT_EQ(caps->glyphs[b], shown) << int(b);
-  EXPECT_EQ(caps->glyphs[0xCD], "") << "no double line in Latin-1";
+  for (const auto& [b, shown] : latin1) EXPECT_EQ((*caps->glyphs)[b], shown) << int(b);
+  EXPECT_EQ((*caps->glyphs)[0xCD], "") << "no double line in Latin-1";
   for (int b = 0; b < 256; ++b) {
-    for (char c : caps->glyphs[b]) {
+    for (char c : (*caps->glyphs)[b]) {
       auto u = static_cast<unsigned char>(c);
       EXPECT_FALSE(u < 0x20 || (u >= 0x7F && u < 0xA0)) << "glyph of " << b << " holds a control byte";
     }
