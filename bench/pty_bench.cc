@@ -161,7 +161,7 @@ bool installed(const char* tool) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s RUNS path/to/quillzap\n", argv[0]);
+    std::fprintf(stderr, "usage: %s RUNS path/to/quillzap [path/to/floor]\n", argv[0]);
     return 2;
   }
   int runs = std::atoi(argv[1]);

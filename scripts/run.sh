@@ -15,7 +15,8 @@ scripts/install-deps.sh build || exit 1
 if [ ! -x build-run/quillzap ]; then
   echo "Building quillzap (the first build takes a little while) ..." >&2
 fi
-cmake -S . -B build-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+# Fully static: the fastest start (see the README's benchmarks).
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQZ_STATIC_LINK=ON >/dev/null
 # Progress lines only; the whole log stays in build-run/build.log.
 if ! cmake --build build-run -j"$(nproc)" --target quillzap qzsetup 2>&1 | tee build-run/build.log |
   { grep --line-buffered -E '^\[ *[0-9]+%\] (Building|Linking)' >&2 || true; }; then
