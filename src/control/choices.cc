@@ -8,14 +8,15 @@
 namespace qz {
 namespace {
 
-// One buffer for every block of the run: a download block costs no allocation.
-script::Lines& scratchLines() {
+// Builds a block in the one buffer the run reuses (a download block costs no
+// allocation) and appends it to the file the slot holds.
+template <class Build>
+void appendBlock(Session& s, Build&& build) {
   static script::Lines lines;
   lines.clear();
-  return lines;
+  build(lines);
+  s.slot.writeLines(lines.withLineEnds());
 }
-
-void writeLines(FileSlot& slot, const script::Lines& lines) { slot.writeLines(lines.withLineEnds()); }
 
 std::string askOnPromptRow(Session& s, std::string_view prompt) {
   s.screen.place(kPromptRow, kPromptCol);
@@ -30,25 +31,19 @@ After enterFilename(Session& s) {
   s.slot.openForWriting(script::join({s.state.commandFileName, ".cmd"}));
   std::string date = currentDate(s.clock);  // the date is read before the time
   std::string time = currentTime(s.clock);
-  script::Lines& lines = scratchLines();
-  script::connectionLines(s.state, date, time, lines);
-  writeLines(s.slot, lines);
+  appendBlock(s, [&](script::Lines& out) { script::connectionLines(s.state, date, time, out); });
   return After::Menu;
 }
 
 After chooseForum(Session& s) {
   s.state.forumName = askOnPromptRow(s, "Enter Forum Name (CIS Page): ");
-  script::Lines& lines = scratchLines();
-  script::forumLines(s.state, lines);
-  writeLines(s.slot, lines);
+  appendBlock(s, [&](script::Lines& out) { script::forumLines(s.state, out); });
   return After::Menu;
 }
 
 After chooseLibrary(Session& s) {
   s.state.libraryNumber = askOnPromptRow(s, "Enter Library Number: ");
-  script::Lines& lines = scratchLines();
-  script::libraryLines(s.state, lines);
-  writeLines(s.slot, lines);
+  appendBlock(s, [&](script::Lines& out) { script::libraryLines(s.state, out); });
   return After::Menu;
 }
 
@@ -60,16 +55,12 @@ After chooseFilenames(Session& s) {
     s.screen.writeLine(kBlankPromptLine);
     s.state.fileName = askOnPromptRow(s, "Enter Filename to Download: ");
     if (s.state.fileName.empty()) return After::Menu;
-    script::Lines& lines = scratchLines();
-    script::downloadLines(s.state, lines);
-    writeLines(s.slot, lines);
+    appendBlock(s, [&](script::Lines& out) { script::downloadLines(s.state, out); });
   }
 }
 
 After finish(Session& s) {
-  script::Lines& lines = scratchLines();
-  script::signOffLines(s.state, lines);
-  writeLines(s.slot, lines);
+  appendBlock(s, [&](script::Lines& out) { script::signOffLines(s.state, out); });
   s.slot.closeAll();
   return After::Finished;
 }

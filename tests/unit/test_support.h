@@ -78,10 +78,9 @@ class ScriptedKeys final : public KeySource {
   size_t discarded_ = 0;
 };
 
-// The real disk, until a set number of bytes has been written: then it is full.
-class FillingDisk final : public Disk {
+// The real disk, for a fake to change one road of.
+class DelegatingDisk : public Disk {
  public:
-  explicit FillingDisk(size_t room, int err = ENOSPC) : room_(room), err_(err) {}
   int openRead(const std::string& p) override { return posixDisk().openRead(p); }
   int openWrite(const std::string& p) override { return posixDisk().openWrite(p); }
   int truncate(int fd) override { return posixDisk().truncate(fd); }
@@ -90,6 +89,18 @@ class FillingDisk final : public Disk {
   int rename(const std::string& f, const std::string& t) override { return posixDisk().rename(f, t); }
   int remove(const std::string& p) override { return posixDisk().remove(p); }
   ssize_t read(int fd, char* b, size_t n) override { return posixDisk().read(fd, b, n); }
+  ssize_t write(int fd, const char* b, size_t n) override { return posixDisk().write(fd, b, n); }
+  int close(int fd) override { return posixDisk().close(fd); }
+  std::string currentDirectory() override { return posixDisk().currentDirectory(); }
+  int list(const std::string& d, std::vector<std::string>& n) override { return posixDisk().list(d, n); }
+  bool exists(const std::string& p) override { return posixDisk().exists(p); }
+  int vetProgram(const std::string& p) override { return posixDisk().vetProgram(p); }
+};
+
+// The real disk, until a set number of bytes has been written: then it is full.
+class FillingDisk final : public DelegatingDisk {
+ public:
+  explicit FillingDisk(size_t room, int err = ENOSPC) : room_(room), err_(err) {}
   ssize_t write(int fd, const char* b, size_t n) override {
     ++writes_;
     if (room_ == 0) return -err_;
@@ -97,11 +108,6 @@ class FillingDisk final : public Disk {
     room_ -= take;
     return posixDisk().write(fd, b, take);
   }
-  int close(int fd) override { return posixDisk().close(fd); }
-  std::string currentDirectory() override { return posixDisk().currentDirectory(); }
-  int list(const std::string& d, std::vector<std::string>& n) override { return posixDisk().list(d, n); }
-  bool exists(const std::string& p) override { return posixDisk().exists(p); }
-  int vetProgram(const std::string& p) override { return posixDisk().vetProgram(p); }
   int writes_ = 0;
 
  private:

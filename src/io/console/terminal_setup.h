@@ -15,7 +15,7 @@ namespace qz {
 struct TerminalSetup {
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
-  bool utf8 = true;  ///< the terminal sends UTF-8 (else Latin-1)
+  bool utf8 = true;                 ///< the terminal sends UTF-8 (else Latin-1)
   TermCaps caps = xtermCaps(true);  // made once per run: its glyph table is shared
   /// The key strings the terminal's description names, with the key each means.
   std::vector<std::pair<std::string, std::uint8_t>> keys;

@@ -219,22 +219,9 @@ TEST_F(FileSlotTest, OldContentsStayUntilTheFirstWriteToDisk) {
 
 TEST_F(FileSlotTest, AWorkingDirectoryWithoutANameIsPathNotFound) {
   // A disk whose working directory was deleted, or lies too deep to be named.
-  class Nameless final : public Disk {
+  class Nameless final : public test::DelegatingDisk {
    public:
-    int openRead(const std::string& p) override { return posixDisk().openRead(p); }
-    int openWrite(const std::string& p) override { return posixDisk().openWrite(p); }
-    int truncate(int fd) override { return posixDisk().truncate(fd); }
-    int createNew(const std::string& p) override { return posixDisk().createNew(p); }
-    int sync(int fd) override { return posixDisk().sync(fd); }
-    int rename(const std::string& f, const std::string& t) override { return posixDisk().rename(f, t); }
-    int remove(const std::string& p) override { return posixDisk().remove(p); }
-    ssize_t read(int fd, char* b, size_t n) override { return posixDisk().read(fd, b, n); }
-    ssize_t write(int fd, const char* b, size_t n) override { return posixDisk().write(fd, b, n); }
-    int close(int fd) override { return posixDisk().close(fd); }
     std::string currentDirectory() override { return {}; }
-    int list(const std::string& d, std::vector<std::string>& n) override { return posixDisk().list(d, n); }
-    bool exists(const std::string& p) override { return posixDisk().exists(p); }
-    int vetProgram(const std::string& p) override { return posixDisk().vetProgram(p); }
   } disk;
   FileSlot slot(disk);
   EXPECT_EQ(failureOf([&] { slot.openForReading("QUILLZAP.CFG"); }), kPathNotFound);
