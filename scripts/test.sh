@@ -19,8 +19,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_WERROR=ON >/dev/null 
 cmake --build build -j"$jobs" || exit 1
 (cd build && ctest --output-on-failure -j"$jobs") || status=1
 
-step "Release build (g++, warnings are errors)"
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQZ_WERROR=ON -DBUILD_TESTING=OFF >/dev/null || exit 1
+step "Release build, tests included (g++, warnings are errors)"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQZ_WERROR=ON >/dev/null || exit 1
 cmake --build build-release -j"$jobs" >/dev/null || { cmake --build build-release 2>&1 | tail -n 30; status=1; }
 
 step "man pages"

@@ -15,7 +15,7 @@ ScriptState sample() {
   st.closingCommand = "CD \\";
   st.returnDirectory = " C:\\TELVANE ";
   st.forumName = "IBMNET";
-  st.libraryNumber = "7";
+  st.libraryNumber.assign(1, '7');  // g++ 12 warns, falsely, of overlap on "7"
   st.fileName = "a.zip";
   return st;
 }
