@@ -25,6 +25,15 @@ struct SeqCase {
   Key key;
 };
 
+template <size_t N>
+void expectEachIsOneKey(const SeqCase (&cases)[N]) {
+  for (const auto& c : cases) {
+    auto keys = decode(c.bytes);
+    ASSERT_EQ(keys.size(), 1u) << c.terminal << " " << c.bytes.substr(1);
+    EXPECT_EQ(keys[0], c.key) << c.terminal << " " << c.bytes.substr(1) << " gave " << describe(keys[0]);
+  }
+}
+
 TEST(KeyDecoder, SequencesOfCommonTerminals) {
   const SeqCase cases[] = {
       {"xterm", "\x1B[D", ext(kLeft)},
@@ -71,11 +80,7 @@ TEST(KeyDecoder, SequencesOfCommonTerminals) {
       {"unknown", "\x1B[?1;2c", ext(kUnknownKey)},
       {"unknown", "\x1B,", ext(kUnknownKey)},
   };
-  for (const auto& c : cases) {
-    auto keys = decode(c.bytes);
-    ASSERT_EQ(keys.size(), 1u) << c.terminal << " " << c.bytes.substr(1);
-    EXPECT_EQ(keys[0], c.key) << c.terminal << " " << c.bytes.substr(1) << " gave " << describe(keys[0]);
-  }
+  expectEachIsOneKey(cases);
 }
 
 TEST(KeyDecoder, UnknownSequenceIsConsumedWholeAndTextAfterItSurvives) {
@@ -111,11 +116,9 @@ TEST(KeyDecoder, FunctionKeysWithShiftCtrlOrAltHaveTheirOwnScanCodes) {
       {"rxvt ctrl-shift", "\x1B[12@", ext(kCtrlF1 + 1)}, {"rxvt ctrl", "\x1B[8^", ext(kCtrlEnd)},
       {"xterm ctrl", "\x1B[1;5A", ext(kCtrlUp)},
   };
+  expectEachIsOneKey(cases);
   for (const auto& c : cases) {
-    auto keys = decode(c.bytes);
-    ASSERT_EQ(keys.size(), 1u) << c.terminal << " " << c.bytes.substr(1);
-    EXPECT_EQ(keys[0], c.key) << c.terminal << " " << c.bytes.substr(1) << " gave " << describe(keys[0]);
-    EXPECT_TRUE(isFunctionKey(c.key.byte()) || c.key.byte() == kCtrlEnd || c.key.byte() == kCtrlUp);
+    EXPECT_TRUE(isFunctionKey(c.key.byte()) || c.key.byte() == kCtrlEnd || c.key.byte() == kCtrlUp) << c.terminal;
   }
 }
 
