@@ -104,4 +104,22 @@ send Enter
 wait_for "Enter your choice"
 type_text 5
 expect_eq "status after a stop and a resume" "$(wait_exit)" "0"
+# Started in the background of an interactive shell: the first touch of the
+# terminal stops it (SIGTTOU); after fg it takes the terminal and runs.
+tmx kill-server 2>/dev/null || true
+rm -f "$WORK/exit.txt"
+tmx -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "bash --norc -i"
+tmx set-option -g status off
+sleep 0.5
+send "cd $(printf '%q' "$WORK")" Enter
+send "$(printf '%q' "$QZ") &" Enter
+for _ in $(seq 1 100); do screen | grep -q "Stopped" && break; sleep 0.05; done
+send "fg; echo \$? > exit.txt" Enter
+wait_for "Enter Download Directory for this file:"
+type_text 'bg'
+wait_row 1 "Enter Download Directory for this file: bg"
+send Enter
+wait_for "Enter your choice"
+type_text 5
+expect_eq "status after a start in the background" "$(wait_exit)" "0"
 finish

@@ -295,6 +295,9 @@ class PosixTerminal final : public Terminal {
   ReadResult stopAndResume() {
     signals::stopBy(stopSignal_);
     stopSignal_ = 0;
+    // Giving the screen back from the background raised SIGTTOU again; that
+    // stop has been served by this one.
+    signals::takeStop();
     if (modesSaved && !gone_) tcsetattr(STDIN_FILENO, TCSADRAIN, &rawModes_);
     updateSize();
     ReadResult result;
