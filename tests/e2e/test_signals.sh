@@ -113,7 +113,16 @@ tmx set-option -g status off
 sleep 0.5
 send "cd $(printf '%q' "$WORK")" Enter
 send "$(printf '%q' "$QZ") &" Enter
-for _ in $(seq 1 100); do screen | grep -q "Stopped" && break; sleep 0.05; done
+stopped=no
+for _ in $(seq 1 400); do  # up to 20 s: a sanitizer build starts slowly
+  pid=$(pgrep -P "$(tmx display -p -t 0 '#{pane_pid}')" -x quillzap || true)
+  if [ -n "$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = T ]; then
+    stopped=yes
+    break
+  fi
+  sleep 0.05
+done
+expect_eq "stopped by its first touch of the terminal" "$stopped" "yes"
 send "fg; echo \$? > exit.txt" Enter
 wait_for "Enter Download Directory for this file:"
 type_text 'bg'

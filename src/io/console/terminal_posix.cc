@@ -247,6 +247,9 @@ class PosixTerminal final : public Terminal {
     if (stopSignal_ != 0) return stopAndResume();
     if (!ended_) {
       struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
+      // A signal that came while the program was busy (SIGTTOU from a
+      // background start, say) is answered now, not after the next key.
+      if (signals::anyPending()) timeoutMs = 0;
       if (signals::waitFor(&fd, 1, timeoutMs) > 0) readInput(fd.revents, result);
     } else {
       result.ended = true;

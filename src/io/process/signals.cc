@@ -124,6 +124,8 @@ int takeStop() {
 
 bool stopPending() { return stopRequested != 0; }
 
+bool anyPending() { return interrupted != 0 || resized != 0 || stopRequested != 0 || terminating != 0; }
+
 int termination() { return terminating; }
 
 void terminateAs(int signo) {

@@ -22,6 +22,8 @@ bool takeResize();
 int takeStop();
 /// A stop signal is waiting to be acted on.
 bool stopPending();
+/// Any signal's flag is set and not yet taken: a wait would come too late for it.
+bool anyPending();
 /// The terminating signal once one arrived, else 0.
 int termination();
 /// Ends the run as that signal would (the terminal went away, say).
