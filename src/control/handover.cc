@@ -11,9 +11,7 @@ namespace {
 // Opened for reading first, as the program is looked for in the current
 // directory only; a file that cannot be opened fails the hand-over.
 std::string findSetupProgram(Disk& disk) {
-  std::string cwd = disk.currentDirectory();
-  if (cwd.empty()) raise(kPathNotFound);
-  ResolvedName r = resolveName(normaliseName(kSetupProgramName, cwd), disk);
+  ResolvedName r = resolveHere(kSetupProgramName, disk);
   if (r.failure != 0) raise(r.failure);
   int fd = disk.openRead(r.path);
   if (fd < 0) raise(failureForErrno(-fd, FileOp::OpenRead));

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "control/config.h"
@@ -14,6 +13,7 @@
 #include "io/failure.h"
 #include "io/files/dos_name.h"
 #include "io/files/file_slot.h"
+#include "io/files/links.h"
 
 namespace qz::setup {
 namespace {
@@ -39,20 +39,11 @@ std::string baseName(const std::string& path) { return path.substr(path.find_las
 // A link is written through to its target, as editors do, but only a link of
 // the user's own: in a shared directory anyone could plant one.
 std::string followLink(const std::string& path, std::string& problem) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  if (st.st_uid != ::geteuid()) {
-    problem = baseName(path) + " is a link owned by another user; it is not followed";
-    return path;
-  }
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
-  if (n <= 0) {
-    problem = std::strerror(errno);
-    return path;
-  }
-  std::string to(buf, static_cast<size_t>(n));
-  return to.front() == '/' ? to : directoryOf(path) + "/" + to;
+  std::string target;
+  int err = followOwnLinks(path, target);
+  if (err == EACCES) problem = baseName(path) + " is a link owned by another user; it is not followed";
+  if (err != 0 && err != EACCES) problem = std::strerror(err);
+  return err == 0 ? target : path;
 }
 
 std::string writeProblem(const std::string& target) {

@@ -122,24 +122,23 @@ void Console::present() {
   }
 }
 
-void Console::suspend() {
-  stopPending_ = false;
+void Console::handBack() {
   if (outputIsTerminal_) {
     TerminalSize size = terminal_.size();
     terminal_.write(renderer_.leave(screen_, size.rows, size.cols));
   }
   terminal_.restore();
+}
+
+void Console::suspend() {
+  stopPending_ = false;
+  handBack();
   take(terminal_.read(0), 0);  // stops here until continued
 }
 
 void Console::shutdown() {
-  if (outputIsTerminal_) {
-    TerminalSize size = terminal_.size();
-    terminal_.write(renderer_.leave(screen_, size.rows, size.cols));
-  } else {
-    dumpScreen();
-  }
-  terminal_.restore();
+  if (!outputIsTerminal_) dumpScreen();
+  handBack();
 }
 
 void Console::dumpScreen() {

@@ -2,8 +2,6 @@
 // program is about to wait, and decodes what the terminal sends into keys.
 #pragma once
 
-#include <optional>
-
 #include "io/console/key_decoder.h"
 #include "io/console/key_source.h"
 #include "io/console/renderer.h"
@@ -36,6 +34,8 @@ class Console final : public KeySource {
   bool takeReady(Key& key);
   void take(const ReadResult& r, int waitedMs);
   void dumpScreen();
+  /// The last frame and the cursor shown, then the terminal's own modes.
+  void handBack();
   /// Gives the terminal back; the next read stops until continued.
   void suspend();
 

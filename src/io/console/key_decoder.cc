@@ -286,6 +286,10 @@ void KeyDecoder::feedEscape(std::uint8_t b) {
   // The terminal's own strings first, whatever their shape; one that begins a
   // longer one waits to see which it is.
   if (isPrefixOfDescribed(seq_)) return;
+  endSequence(false);
+}
+
+void KeyDecoder::endSequence(bool atEnd) {
   if (auto it = described_.find(seq_); it != described_.end()) {
     std::uint8_t scan = it->second;
     reset();
@@ -293,8 +297,8 @@ void KeyDecoder::feedEscape(std::uint8_t b) {
     return;
   }
   Parsed p = parseSequence(seq_);
-  if (p.status == Parse::Incomplete) return;
-  std::string rest = seq_.substr(p.used);
+  if (p.status == Parse::Incomplete && !atEnd) return;  // more bytes to come
+  std::string rest = p.status == Parse::Incomplete ? std::string() : seq_.substr(p.used);
   reset();
   emit(Key::extended(p.status == Parse::Complete && p.scan != 0 ? p.scan : kUnknownKey));
   for (char c : rest) feed(static_cast<std::uint8_t>(c));  // not part of the sequence: read afresh
@@ -314,24 +318,15 @@ void KeyDecoder::flush() {
     } else if (seq_.empty()) {
       reset();
       emit(Key::ordinary(kEsc));
-    } else if (auto it = described_.find(seq_); it != described_.end()) {
-      std::uint8_t scan = it->second;
-      reset();
-      emit(Key::extended(scan));
     } else {
-      Parsed p = parseSequence(seq_);
-      std::string rest = p.status == Parse::Incomplete ? std::string() : seq_.substr(p.used);
-      reset();
-      emit(Key::extended(p.status == Parse::Complete && p.scan != 0 ? p.scan : kUnknownKey));
-      for (char c : rest) feed(static_cast<std::uint8_t>(c));
+      endSequence(true);
     }
   }
 }
 
 std::optional<Key> KeyDecoder::next() {
-  if (taken_ == out_.size()) return std::nullopt;
-  Key k = out_[taken_++];
-  if (taken_ == out_.size()) discardKeys();
+  Key k;
+  if (!take(k)) return std::nullopt;
   return k;
 }
 

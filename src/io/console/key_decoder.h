@@ -65,6 +65,9 @@ class KeyDecoder {
   void feedUtf8(std::uint8_t b);
   void startUtf8(std::uint8_t bits, int left, std::uint8_t low, std::uint8_t high);
   bool isPrefixOfDescribed(const std::string& seq) const;
+  /// Ends the pending sequence: the terminal's own string if it is one, else
+  /// what the grammar makes of it; atEnd, an incomplete one is an unknown key.
+  void endSequence(bool atEnd);
   void emitCharacter(char32_t c);
   void emit(Key k) { out_.push_back(k); }
   void reset();

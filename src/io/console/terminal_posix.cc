@@ -209,7 +209,7 @@ class PosixTerminal final : public Terminal {
     inTty_ = isatty(STDIN_FILENO) == 1;
     outTty_ = isatty(STDOUT_FILENO) == 1;
     std::setlocale(LC_CTYPE, "");
-    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     if (inTty_ || outTty_) described_ = loadOwnDescription(outTty_ ? STDOUT_FILENO : STDIN_FILENO);
     if (inTty_ && tcgetattr(STDIN_FILENO, &savedModes) == 0) {
       modesSaved = true;
@@ -229,8 +229,8 @@ class PosixTerminal final : public Terminal {
     }
     setup_.inputIsTerminal = inTty_;
     setup_.outputIsTerminal = outTty_;
-    setup_.utf8 = utf8_;
-    setup_.caps = described_ ? capsOfLoadedDescription(utf8_, std::getenv("TERM")) : xtermCaps(utf8_);
+    setup_.utf8 = utf8;
+    setup_.caps = described_ ? capsOfLoadedDescription(utf8, std::getenv("TERM")) : xtermCaps(utf8);
     if (described_) setup_.keys = keysOfLoadedDescription();
     setup_.escapeDelayMs = escapeDelayFromEnvironment();
     if (outTty_) crash::setExitBytes(setup_.caps.resetShape + setup_.caps.showCursor);
@@ -349,7 +349,6 @@ class PosixTerminal final : public Terminal {
 
   bool inTty_ = false;
   bool outTty_ = false;
-  bool utf8_ = false;
   bool described_ = false;
   bool ended_ = false;
   bool gone_ = false;   // the terminal hung up: nothing more is sent to it
@@ -361,28 +360,33 @@ class PosixTerminal final : public Terminal {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const char* term) {
+namespace {
+
+// What read gives from the description of term, loaded for the call alone;
+// missing when the description is not installed.
+template <class Read, class Result>
+Result fromDescription(const char* term, Read&& read, Result missing) {
   int err = 0;
-  if (setupterm(term, -1, &err) != 0) return {};
-  auto keys = keysOfLoadedDescription();
+  if (setupterm(term, -1, &err) != 0) return missing;
+  Result result = read();
   del_curterm(cur_term);
-  return keys;
+  return result;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const char* term) {
+  return fromDescription(term, keysOfLoadedDescription, std::vector<std::pair<std::string, std::uint8_t>>{});
 }
 
 std::optional<TermCaps> describedCaps(const char* term, bool utf8) {
-  int err = 0;
-  if (setupterm(term, -1, &err) != 0) return std::nullopt;
-  TermCaps caps = capsOfLoadedDescription(utf8, term);
-  del_curterm(cur_term);
-  return caps;
+  return fromDescription(
+      term, [&] { return std::optional<TermCaps>(capsOfLoadedDescription(utf8, term)); }, std::optional<TermCaps>{});
 }
 
 bool describesCursorAddressing(const char* term) {
-  int err = 0;
-  if (setupterm(term, -1, &err) != 0) return false;
-  bool can = !capability("cup").empty();
-  del_curterm(cur_term);
-  return can;
+  return fromDescription(
+      term, [] { return !capability("cup").empty(); }, false);
 }
 
 std::string terminalRefusal(const char* program) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "io/files/disk.h"
+#include "io/files/links.h"
 
 namespace qz {
 namespace {
@@ -99,11 +100,9 @@ class PosixDisk final : public Disk {
       if (st.st_uid != ::geteuid() && st.st_uid != 0) return -EACCES;
       if (!S_ISLNK(st.st_mode)) return S_ISREG(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 ? 0 : -EACCES;
       if (hops == 8) return -ELOOP;
-      char to[PATH_MAX];
-      ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
-      if (n <= 0) return n < 0 ? -errno : -ENOENT;
-      std::string target(to, static_cast<size_t>(n));
-      path = target[0] == '/' ? target : path.substr(0, path.find_last_of('/') + 1) + target;
+      std::string target;
+      if (int err = readLinkTarget(path, target)) return -err;
+      path = target;
     }
   }
 
@@ -118,24 +117,6 @@ class PosixDisk final : public Disk {
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
     return 0;
-  }
-
-  // Follows a link in the last part only when it is the user's own, the rule
-  // Linux applies in sticky directories: another user's link could send the
-  // password into a file of their choosing. 0, or the errno of a refusal.
-  static int followOwnLinks(const std::string& given, std::string& path) {
-    path = given;
-    for (int hops = 0; hops < 8; ++hops) {
-      struct stat st {};
-      if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
-      if (st.st_uid != ::geteuid()) return EACCES;
-      char to[PATH_MAX];
-      ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
-      if (n <= 0) return n < 0 ? errno : ENOENT;
-      std::string target(to, static_cast<size_t>(n));
-      path = target[0] == '/' ? target : path.substr(0, path.find_last_of('/') + 1) + target;
-    }
-    return ELOOP;
   }
 
   static int closeWith(int fd, int err) {

@@ -159,4 +159,10 @@ ResolvedName resolveName(const NormalisedName& name, Disk& disk) {
   return {0, path};
 }
 
+ResolvedName resolveHere(std::string_view name, Disk& disk) {
+  std::string cwd = disk.currentDirectory();
+  if (cwd.empty()) return {kPathNotFound, {}};
+  return resolveName(normaliseName(name, cwd), disk);
+}
+
 }  // namespace qz

@@ -42,4 +42,8 @@ struct ResolvedName {
 /// stays upper-case when none exists; a missing directory on the way gives 76.
 ResolvedName resolveName(const NormalisedName& name, Disk& disk);
 
+/// A name as the program gives it, normalised and resolved in the current
+/// directory; 76 when that directory cannot be named (never another in its place).
+ResolvedName resolveHere(std::string_view name, Disk& disk);
+
 }  // namespace qz

@@ -46,9 +46,7 @@ int FileSlot::peek() {
 
 std::string FileSlot::resolve(std::string_view name, const Where& where) {
   if (mode_ != Mode::Closed) raise(kFileAlreadyOpen, where);
-  std::string cwd = disk_.currentDirectory();
-  if (cwd.empty()) raise(kPathNotFound, where);
-  ResolvedName r = resolveName(normaliseName(name, cwd), disk_);
+  ResolvedName r = resolveHere(name, disk_);
   if (r.failure != 0) raise(r.failure, where);
   return r.path;
 }

@@ -34,6 +34,7 @@ struct sigaction original[kMaxSignal];
 bool saved[kMaxSignal] = {};
 sigset_t originalMask;
 sigset_t heldMask;
+sigset_t waitMask;  // the mask while waiting: the held signals let in
 bool installed = false;
 
 bool isTerminating(int signo) {
@@ -91,17 +92,15 @@ void install() {
     keepIgnored(s);
     setHandler(s, SIG_IGN);
   }
-  sigprocmask(SIG_BLOCK, &heldMask, nullptr);
+  sigprocmask(SIG_BLOCK, &heldMask, &waitMask);
+  for (int s : kHeld) sigdelset(&waitMask, s);
 }
 
 int waitFor(struct pollfd* fds, nfds_t count, int timeoutMs) {
-  sigset_t during;
-  sigprocmask(SIG_SETMASK, nullptr, &during);
-  for (int s : kHeld) sigdelset(&during, s);
   struct timespec ts {
     timeoutMs / 1000, (timeoutMs % 1000) * 1000000L
   };
-  return ::ppoll(fds, count, timeoutMs < 0 ? nullptr : &ts, &during);
+  return ::ppoll(fds, count, timeoutMs < 0 ? nullptr : &ts, &waitMask);
 }
 
 bool takeInterrupt() {
@@ -145,25 +144,29 @@ void resetForExec() {
   sigprocmask(SIG_SETMASK, &originalMask, nullptr);
 }
 
-void stopBy(int signo) {
-  setHandler(signo, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signo);
-  ::raise(signo);  // held back or not, it stops the process once let through
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  // Running again: SIGCONT came.
-  if (sigismember(&heldMask, signo)) sigprocmask(SIG_BLOCK, &only, nullptr);
-  setHandler(signo, onSignal);
-}
+namespace {
 
-void dieBy(int signo) {
+// The default action of signo, now: held back or not, it is let through.
+// Returns only if that action lets the process go on (a stop, once continued).
+void takeDefaultAction(int signo) {
   setHandler(signo, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signo);
   ::raise(signo);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  if (sigismember(&heldMask, signo)) sigprocmask(SIG_BLOCK, &only, nullptr);
+}
+
+}  // namespace
+
+void stopBy(int signo) {
+  takeDefaultAction(signo);  // running again: SIGCONT came
+  setHandler(signo, onSignal);
+}
+
+void dieBy(int signo) {
+  takeDefaultAction(signo);
   std::_Exit(128 + signo);
 }
 
