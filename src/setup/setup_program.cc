@@ -58,8 +58,13 @@ std::string writeProblem(const std::string& target) {
 
 Current findCurrent(Disk& disk) {
   Current c;
-  ResolvedName r = resolveName(normaliseName(kConfigFileName, disk.currentDirectory()), disk);
-  std::string path = r.failure == 0 ? r.path : disk.currentDirectory() + "/" + kConfigFileName;
+  ResolvedName r = resolveHere(kConfigFileName, disk);
+  if (r.failure != 0) {  // the working directory is gone or cannot be named: no other stands in
+    c.name = kConfigFileName;
+    c.problem = "the current directory cannot be found";
+    return c;
+  }
+  const std::string& path = r.path;
   c.name = baseName(path);
   c.target = followLink(path, c.problem);
   c.throughLink = c.target != path;

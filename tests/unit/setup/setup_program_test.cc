@@ -89,6 +89,18 @@ TEST_F(Setup, ALinkOfAnotherUserIsRefusedBeforeAnyQuestion) {
   EXPECT_EQ(keys_.remaining(), 2u) << "no reply was read";
 }
 
+TEST_F(Setup, ADeletedWorkingDirectoryIsNamedAndNothingIsWrittenElsewhere) {
+  std::filesystem::path gone = dir_ / "gone";
+  std::filesystem::create_directory(gone);
+  std::filesystem::current_path(gone);
+  std::filesystem::remove(gone);
+  answer("a");
+  EXPECT_EQ(run(), 1);
+  std::filesystem::current_path(dir_);
+  EXPECT_TRUE(screenHas("qzsetup: cannot write QUILLZAP.CFG: the current directory cannot be found."));
+  EXPECT_FALSE(std::filesystem::exists("/QUILLZAP.CFG"));
+}
+
 TEST_F(Setup, AnUnwritableDirectoryIsNamedBeforeAnyQuestion) {
   // Root may write anywhere, so the check runs as another user in a child.
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
