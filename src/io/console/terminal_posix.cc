@@ -240,7 +240,8 @@ class PosixTerminal final : public Terminal {
 
   ~PosixTerminal() override { restore(); }
 
-  const TerminalSetup& setup() const { return setup_; }
+  /// What the terminal told about itself, handed over once.
+  TerminalSetup takeSetup() { return std::move(setup_); }
 
   ReadResult read(int timeoutMs) override {
     ReadResult result;
@@ -400,7 +401,7 @@ std::string terminalRefusal(const char* program) {
 
 OpenTerminal openPosixTerminal() {
   auto terminal = std::make_unique<PosixTerminal>();
-  TerminalSetup setup = terminal->setup();
+  TerminalSetup setup = terminal->takeSetup();
   return {std::move(terminal), std::move(setup)};
 }
 
