@@ -4,21 +4,24 @@
 
 #include "io/console/key_prompt.h"
 #include "io/files/dos_name.h"
+#include "io/files/path_walk.h"
 
 namespace qz {
 namespace {
 
-// Opened for reading first, as the program is looked for in the current
-// directory only; a file that cannot be opened fails the hand-over.
-std::string findSetupProgram(Disk& disk) {
+// Looked for in the current directory only, and opened there: the descriptor
+// is what runs after the key prompt, so a file swapped in meanwhile never does.
+struct SetupProgram {
+  std::string path;
+  OwnedFd fd;
+};
+
+SetupProgram findSetupProgram(Disk& disk) {
   ResolvedName r = resolveHere(kSetupProgramName, disk);
   if (r.failure != 0) raise(r.failure);
-  int fd = disk.openRead(r.path);
+  int fd = disk.openProgram(r.path);
   if (fd < 0) raise(failureForErrno(-fd, FileOp::OpenRead));
-  disk.close(fd);
-  // Anyone may put a file in a shared directory; run only one they could not have.
-  if (int err = disk.vetProgram(r.path); err < 0) raise(failureForErrno(-err, FileOp::OpenRead));
-  return r.path;
+  return {r.path, OwnedFd(fd)};
 }
 
 void refusal(Screen& screen, const char* first, const char* second) {
@@ -32,13 +35,13 @@ void refusal(Screen& screen, const char* first, const char* second) {
 }  // namespace
 
 int handOver(Session& session, Disk& disk, Host& host) {
-  std::string path = findSetupProgram(disk);
+  SetupProgram setup = findSetupProgram(disk);
   session.slot.closeAll();
   endOfRunKeyPrompt(session.screen, session.keys);
   host.handBackTerminal();
-  std::vector<std::string> argv{path};
+  std::vector<std::string> argv{setup.path};
   argv.insert(argv.end(), host.arguments().begin(), host.arguments().end());
-  int err = host.replaceProcess(path, argv);
+  int err = host.replaceProcess(setup.fd.get(), argv);
   constexpr int kRefused = 255;
   switch (err) {
     case ENOMEM: return 8;

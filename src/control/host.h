@@ -14,9 +14,9 @@ class Host {
   virtual const std::vector<std::string>& arguments() const = 0;
   /// Terminal modes and cursor as they were; the screen stays as it is.
   virtual void handBackTerminal() = 0;
-  /// Runs path in place of this process with argv and this environment; returns
-  /// the errno of a refusal.
-  virtual int replaceProcess(const std::string& path, const std::vector<std::string>& argv) = 0;
+  /// Runs the program open on fd in place of this process, with argv (its name
+  /// first) and this environment; returns the errno of a refusal.
+  virtual int replaceProcess(int fd, const std::vector<std::string>& argv) = 0;
 };
 
 }  // namespace qz

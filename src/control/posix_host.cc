@@ -28,15 +28,25 @@ void giveSetupTheTerminal() {
   ::close(fd);
 }
 
+// A script's interpreter opens it again by its descriptor's name, /dev/fd/N, so
+// that descriptor must outlive the exec; a compiled program needs none.
+void keepOpenForAScript(int fd) {
+  char head[2] = {};
+  if (::pread(fd, head, sizeof head, 0) != 2 || head[0] != '#' || head[1] != '!') return;
+  int flags = ::fcntl(fd, F_GETFD);
+  if (flags >= 0) ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
+}
+
 }  // namespace
 
-int PosixHost::replaceProcess(const std::string& path, const std::vector<std::string>& argv) {
+int PosixHost::replaceProcess(int fd, const std::vector<std::string>& argv) {
   giveSetupTheTerminal();
+  keepOpenForAScript(fd);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   signals::resetForExec();  // the setup program must not inherit our ignored signals
-  ::execve(path.c_str(), args.data(), environ);
+  ::fexecve(fd, args.data(), environ);
   int err = errno;
   signals::install();
   return err;

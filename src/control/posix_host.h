@@ -11,7 +11,7 @@ class PosixHost final : public Host {
   PosixHost(Console& console, int argc, char** argv);
   const std::vector<std::string>& arguments() const override { return args_; }
   void handBackTerminal() override;
-  int replaceProcess(const std::string& path, const std::vector<std::string>& argv) override;
+  int replaceProcess(int fd, const std::vector<std::string>& argv) override;
 
  private:
   Console& console_;

@@ -13,7 +13,7 @@
 #include "io/failure.h"
 #include "io/files/dos_name.h"
 #include "io/files/file_slot.h"
-#include "io/files/links.h"
+#include "io/files/path_walk.h"
 
 namespace qz::setup {
 namespace {
@@ -39,11 +39,11 @@ std::string baseName(const std::string& path) { return path.substr(path.find_las
 // A link is written through to its target, as editors do, but only a link of
 // the user's own: in a shared directory anyone could plant one.
 std::string followLink(const std::string& path, std::string& problem) {
-  std::string target;
-  int err = followOwnLinks(path, target);
+  Leaf leaf;
+  int err = walkToLeaf(path, WalkRules{}, leaf);
   if (err == EACCES) problem = baseName(path) + " is a link owned by another user; it is not followed";
   if (err != 0 && err != EACCES) problem = std::strerror(err);
-  return err == 0 ? target : path;
+  return err == 0 ? leaf.path : path;
 }
 
 std::string writeProblem(const std::string& target) {

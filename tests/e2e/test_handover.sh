@@ -11,7 +11,10 @@ expect_eq "row 3" "$(row 3)" "Hit any key to return to system"
 [ -f "$WORK/setup.args" ] && fail "the setup program started before the key"
 answer_key_prompt
 expect_eq "status seen is the setup program's" "$(wait_exit)" "42"
-expect_eq "arguments" "$(cat "$WORK/setup.args" 2>/dev/null | tr '\n' '|')" "$WORK/qzsetup.exe|-a|two words|"
+# The very file that was vetted runs, through its descriptor: a script sees
+# itself as /dev/fd/N.
+expect_eq "arguments" "$(tail -n +2 "$WORK/setup.args" 2>/dev/null | tr '\n' '|')" "-a|two words|"
+head -n 1 "$WORK/setup.args" | grep -qE '^/dev/fd/[0-9]+$' || fail "the script did not run from its descriptor"
 expect_eq "environment" "$(cat "$WORK/setup.env" 2>/dev/null)" "marked"
 expect_eq "screen left as it was" "$(row 3)" "Hit any key to return to system"
 cmp -s "$WORK/stty.before" "$WORK/setup.stty" || fail "the setup program got a terminal in other modes"

@@ -30,13 +30,14 @@ timeout 10 "$QZ" < /dev/null >&- 2>&-
 expect_eq "status with output and error closed" "$?" "1"
 set -e
 
-# Five descriptors are enough: the command file always gets its own. (The
+# Five descriptors are enough: the three standard ones, the directory a file is
+# opened in and the file. (What the test runner leaks is closed first. The
 # sanitizers' runtime needs descriptors of its own, so their build is let off.)
 if [ "${QZ_SANITIZED:-0}" != 1 ]; then
   rm -f TEST.CMD
   printf 'C:\\DL\r1test\r5' > keys.txt
   set +e
-  timeout 10 bash -c 'exec < keys.txt > out.txt && ulimit -n 5 && exec "$0"' "$QZ"
+  timeout 10 bash -c 'exec < keys.txt > out.txt 3>&- 4>&- && ulimit -n 5 && exec "$0"' "$QZ"
   expect_eq "status with ulimit -n 5" "$?" "0"
   set -e
   expect_eq "command file with ulimit -n 5" "$(grep -ac 'DIAL' TEST.CMD)" "1"

@@ -67,7 +67,7 @@ class MemoryDisk final : public qz::Disk {
     return 0;
   }
   bool exists(const std::string& p) override { return p == "/fz" || files.count(p) != 0; }
-  int vetProgram(const std::string&) override { return 0; }
+  int openProgram(const std::string& p) override { return openRead(p); }
 
  private:
   struct Open {
@@ -111,7 +111,7 @@ class NoExec final : public qz::Host {
  public:
   const std::vector<std::string>& arguments() const override { return args_; }
   void handBackTerminal() override {}
-  int replaceProcess(const std::string&, const std::vector<std::string>&) override { return ENOEXEC; }
+  int replaceProcess(int, const std::vector<std::string>&) override { return ENOEXEC; }
 
  private:
   std::vector<std::string> args_;

@@ -94,7 +94,7 @@ class DelegatingDisk : public Disk {
   std::string currentDirectory() override { return posixDisk().currentDirectory(); }
   int list(const std::string& d, std::vector<std::string>& n) override { return posixDisk().list(d, n); }
   bool exists(const std::string& p) override { return posixDisk().exists(p); }
-  int vetProgram(const std::string& p) override { return posixDisk().vetProgram(p); }
+  int openProgram(const std::string& p) override { return posixDisk().openProgram(p); }
 };
 
 // The real disk, until a set number of bytes has been written: then it is full.
@@ -155,8 +155,10 @@ class FakeHost final : public Host {
   explicit FakeHost(std::vector<std::string> args = {}, int refusal = 0) : args_(std::move(args)), refusal_(refusal) {}
   const std::vector<std::string>& arguments() const override { return args_; }
   void handBackTerminal() override { ++handedBack_; }
-  int replaceProcess(const std::string& path, const std::vector<std::string>& argv) override {
-    replacedWith_ = path;
+  /// Records the file open on fd, as the system would run it, and the arguments.
+  int replaceProcess(int fd, const std::vector<std::string>& argv) override {
+    std::error_code ec;
+    replacedWith_ = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
     argv_ = argv;
     return refusal_;
   }

@@ -12,11 +12,15 @@ namespace qz {
 class Disk {
  public:
   virtual ~Disk() = default;
-  /// A regular file only, never waiting on a FIFO. A descriptor, or -errno.
+  /// A regular file that the user or root owns and nobody else may change, as
+  /// ssh asks of its files: only such a file is trusted to say what the user's
+  /// command file runs. Anything else is never opened, so a FIFO cannot hold the
+  /// open and a device is never touched. A descriptor, or -errno (-EACCES).
   virtual int openRead(const std::string& path) = 0;
-  /// A regular file, created readable and writable by the owner only, locked
-  /// against a second writer, its contents left until truncate. A link in the
-  /// last part is followed only when it is the user's own. A descriptor, or -errno.
+  /// A regular file of the user's own, or a new one readable and writable by the
+  /// owner only; locked against a second writer, its contents left until
+  /// truncate. Another user's file is refused (-EACCES): it would receive the
+  /// password. A descriptor, or -errno.
   virtual int openWrite(const std::string& path) = 0;
   /// Cuts the file to nothing. 0 or -errno.
   virtual int truncate(int fd) = 0;
@@ -38,10 +42,11 @@ class Disk {
   /// 0 and the entries of dir, or -errno.
   virtual int list(const std::string& dir, std::vector<std::string>& names) = 0;
   virtual bool exists(const std::string& path) = 0;
-  /// 0 when a program may be run from path: it, and every link on the way to
-  /// it, is owned by the user or by root and not writable by group or others,
-  /// as ssh asks of its files. Else -EACCES, or the errno of the look-up.
-  virtual int vetProgram(const std::string& path) = 0;
+  /// A program that may be run: opened as openRead opens, and every directory
+  /// that holds it or a link to it is one that only the user or root can change.
+  /// Run through the descriptor, it is the very file that was vetted. A
+  /// descriptor, or -errno (-EACCES).
+  virtual int openProgram(const std::string& path) = 0;
 };
 
 /// The process's own file system.

@@ -10,34 +10,72 @@
 #include <string>
 
 #include "io/files/disk.h"
-#include "io/files/links.h"
+#include "io/files/path_walk.h"
 
 namespace qz {
 namespace {
 
+constexpr WalkRules kReading{.rootLinksLast = true};
+constexpr WalkRules kWriting{};
+constexpr WalkRules kProgram{.rootLinksLast = true, .safeHolders = true};
+
+// Nobody but the user or root could have put these bytes there.
+bool trusted(const struct stat& st) { return ownedByUserOrRoot(st) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0; }
+
+int refuseType(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EACCES; }
+
+int closeWith(int fd, int err) {
+  ::close(fd);
+  return -err;
+}
+
+// Opens the leaf that was looked at as st, and only that: a FIFO or device put
+// in its place since is refused, never waited on. Reads and writes then wait as usual.
+int openSeen(const Leaf& leaf, int flags, const struct stat& seen) {
+  int fd = ::openat(leaf.dir.get(), leaf.name.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0600);
+  if (fd < 0) return -(errno == ELOOP || errno == ENXIO ? EACCES : errno);
+  struct stat now {};
+  if (fstat(fd, &now) != 0) return closeWith(fd, errno);
+  if (now.st_dev != seen.st_dev || now.st_ino != seen.st_ino || !S_ISREG(now.st_mode)) return closeWith(fd, EACCES);
+  int fl = fcntl(fd, F_GETFL);
+  if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return closeWith(fd, errno);
+  return fd;
+}
+
+// An existing regular file, trusted as openRead says, checked again on the descriptor.
+int openTrusted(const std::string& path, const WalkRules& rules) {
+  Leaf leaf;
+  if (int err = walkToLeaf(path, rules, leaf)) return -err;
+  struct stat st {};
+  if (fstatat(leaf.dir.get(), leaf.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -errno;
+  if (!S_ISREG(st.st_mode)) return -refuseType(st);
+  if (!trusted(st)) return -EACCES;
+  int fd = openSeen(leaf, O_RDONLY, st);
+  if (fd < 0) return fd;
+  struct stat now {};
+  if (fstat(fd, &now) != 0 || !trusted(now)) return closeWith(fd, EACCES);
+  return fd;
+}
+
 class PosixDisk final : public Disk {
  public:
   int openRead(const std::string& path) override {
-    // Without O_NONBLOCK a FIFO would hold the open until a writer came.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return -errno;
-    if (int err = onlyRegular(fd)) return closeWith(fd, err);
-    if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return closeWith(fd, EWOULDBLOCK);
+    int fd = openTrusted(path, kReading);
+    if (fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return closeWith(fd, EWOULDBLOCK);
     return fd;
   }
 
-  int openWrite(const std::string& given) override {
-    std::string path;
-    if (int err = followOwnLinks(given, path)) return -err;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return -(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
-    // O_NOFOLLOW: a link put in place since the look above is refused, not followed.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0600);
-    if (fd < 0) return -(errno == ELOOP || errno == ENXIO ? EACCES : errno);
-    if (int err = onlyRegular(fd)) return closeWith(fd, err);
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return closeWith(fd, EWOULDBLOCK);
+  int openWrite(const std::string& path) override {
+    Leaf leaf;
+    if (int err = walkToLeaf(path, kWriting, leaf)) return -err;
+    int fd = -EEXIST;
+    // A name that turns up between the look and a new file's creation is looked at again.
+    for (int tries = 0; fd == -EEXIST && tries < 3; ++tries) fd = openOrCreate(leaf);
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return closeWith(fd, EWOULDBLOCK);
     return fd;
   }
+
+  int openProgram(const std::string& path) override { return openTrusted(path, kProgram); }
 
   int truncate(int fd) override { return ::ftruncate(fd, 0) == 0 ? 0 : -errno; }
 
@@ -92,36 +130,17 @@ class PosixDisk final : public Disk {
     return ::lstat(path.c_str(), &st) == 0;
   }
 
-  int vetProgram(const std::string& given) override {
-    std::string path = given;
-    for (int hops = 0;; ++hops) {
-      struct stat st {};
-      if (::lstat(path.c_str(), &st) != 0) return -errno;
-      if (st.st_uid != ::geteuid() && st.st_uid != 0) return -EACCES;
-      if (!S_ISLNK(st.st_mode)) return S_ISREG(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 ? 0 : -EACCES;
-      if (hops == 8) return -ELOOP;
-      std::string target;
-      if (int err = readLinkTarget(path, target)) return -err;
-      path = target;
-    }
-  }
-
  private:
-  // A FIFO, socket or device is never a file the program reads or writes.
-  static int onlyRegular(int fd) {
+  static int openOrCreate(const Leaf& leaf) {
     struct stat st {};
-    if (fstat(fd, &st) != 0) return errno;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (!S_ISREG(st.st_mode)) return EACCES;
-    // Reads and writes wait as usual from here on.
-    int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
-    return 0;
-  }
-
-  static int closeWith(int fd, int err) {
-    ::close(fd);
-    return -err;
+    if (fstatat(leaf.dir.get(), leaf.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return -errno;
+      int fd = ::openat(leaf.dir.get(), leaf.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
+      return fd < 0 ? -errno : fd;
+    }
+    if (!S_ISREG(st.st_mode)) return -refuseType(st);
+    if (st.st_uid != ::geteuid()) return -EACCES;
+    return openSeen(leaf, O_WRONLY, st);
   }
 };
 

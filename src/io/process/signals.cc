@@ -17,19 +17,19 @@ volatile sig_atomic_t stopRequested = 0;
 volatile sig_atomic_t terminating = 0;
 void (*fatalRestore)() = nullptr;
 
-// Every signal that can be caught and whose default ends the process.
-constexpr int kTerminating[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
-                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
-// Held back outside waits.
-constexpr int kHeld[] = {SIGINT,  SIGWINCH, SIGTSTP,   SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,
-                         SIGUSR2, SIGALRM,  SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
+// Every signal that can be caught and whose default ends the process, besides
+// the real-time ones, whose range the C library sets at run time.
+constexpr int kTerminating[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT};
+// Held back outside waits, with every terminating signal.
+constexpr int kHeldToo[] = {SIGINT, SIGWINCH, SIGTSTP};
 // A background read or write raises these at once, inside the call; they are
 // never held back, so the call ends with EINTR instead of failing.
 constexpr int kBackground[] = {SIGTTIN, SIGTTOU};
 constexpr int kFatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 constexpr int kIgnored[] = {SIGXFSZ, SIGPIPE};
 
-constexpr int kMaxSignal = 65;
+constexpr int kMaxSignal = NSIG;
 struct sigaction original[kMaxSignal];
 bool saved[kMaxSignal] = {};
 sigset_t originalMask;
@@ -38,10 +38,19 @@ sigset_t waitMask;  // the mask while waiting: the held signals let in
 bool installed = false;
 
 bool isTerminating(int signo) {
+  if (signo >= SIGRTMIN && signo <= SIGRTMAX) return true;
   for (int s : kTerminating) {
     if (s == signo) return true;
   }
   return false;
+}
+
+// Calls f with every signal held back outside waits.
+template <class F>
+void forEachHeld(F f) {
+  for (int s : kHeldToo) f(s);
+  for (int s : kTerminating) f(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
 }
 
 void onSignal(int signo) {
@@ -80,11 +89,11 @@ void install() {
   if (!installed) sigprocmask(SIG_SETMASK, nullptr, &originalMask);
   installed = true;
   sigemptyset(&heldMask);
-  for (int s : kHeld) {
-    if (keepIgnored(s)) continue;
+  forEachHeld([](int s) {
+    if (keepIgnored(s)) return;
     sigaddset(&heldMask, s);
     setHandler(s, onSignal);
-  }
+  });
   for (int s : kBackground) {
     if (!keepIgnored(s)) setHandler(s, onSignal);
   }
@@ -93,7 +102,7 @@ void install() {
     setHandler(s, SIG_IGN);
   }
   sigprocmask(SIG_BLOCK, &heldMask, &waitMask);
-  for (int s : kHeld) sigdelset(&waitMask, s);
+  forEachHeld([](int s) { sigdelset(&waitMask, s); });
 }
 
 int waitFor(struct pollfd* fds, nfds_t count, int timeoutMs) {

@@ -8,7 +8,8 @@
 namespace qz::signals {
 
 /// Catches SIGINT, SIGWINCH, the stop signals and every signal whose default
-/// ends the process (SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, ...); ignores SIGXFSZ and
+/// ends the process (SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGPWR, the real-time
+/// signals, ...); ignores SIGXFSZ and
 /// SIGPIPE, so a file-size limit or a closed pipe is an error value, not a kill.
 /// A signal that was ignored when the program started stays ignored.
 void install();
