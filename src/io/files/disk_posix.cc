@@ -135,7 +135,8 @@ class PosixDisk final : public Disk {
     struct stat st {};
     if (fstatat(leaf.dir.get(), leaf.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) return -errno;
-      int fd = ::openat(leaf.dir.get(), leaf.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
+      int fd = ::openat(leaf.dir.get(), leaf.name.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
       return fd < 0 ? -errno : fd;
     }
     if (!S_ISREG(st.st_mode)) return -refuseType(st);

@@ -19,7 +19,7 @@ void (*fatalRestore)() = nullptr;
 
 // Every signal that can be caught and whose default ends the process, besides
 // the real-time ones, whose range the C library sets at run time.
-constexpr int kTerminating[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+constexpr int kTerminating[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
                                 SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT};
 // Held back outside waits, with every terminating signal.
 constexpr int kHeldToo[] = {SIGINT, SIGWINCH, SIGTSTP};
