@@ -25,6 +25,7 @@ struct Current {
   std::string name;     // the entry in this directory, in whatever case it exists
   std::string target;   // the file to replace: the entry, or where its link points
   std::string problem;  // why it cannot be written, found before any question
+  bool untrusted = false;  // there, but another user's or open to others: not read
   bool throughLink = false;
   std::optional<ConfigItems> items;
 };
@@ -74,8 +75,9 @@ Current findCurrent(Disk& disk) {
     ScriptState st;
     readConfiguration(slot, st);
     c.items = ConfigItems{st.userId, st.password, st.dialTarget, st.closingCommand, st.returnDirectory};
-  } catch (const Failure&) {
+  } catch (const Failure& f) {
     // Missing or unreadable: every question starts without a current value.
+    c.untrusted = f.number() == kPathFileAccessError && disk.exists(path);
   }
   return c;
 }
@@ -113,6 +115,10 @@ int runSetup(Screen& screen, KeySource& keys, Disk& disk) {
   if (!current.problem.empty()) {
     screen.writeLine("qzsetup: cannot write " + current.name + ": " + current.problem + ".");
     return 1;
+  }
+  if (current.untrusted) {
+    screen.writeLine(current.name + " is not read: another user owns it, or others may change it.");
+    screen.writeLine("Its values are not shown; the new file replaces it, for you alone.");
   }
   ConfigItems items;
   try {

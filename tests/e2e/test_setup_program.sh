@@ -33,11 +33,14 @@ grep -qxF 'DIAL 555-1234' <<< "$lines" || fail "dial target not carried"
 grep -qxF '  CD \' <<< "$lines" || fail "closing command not carried"
 grep -qxF '  CHDIR " C:\TELVANE "' <<< "$lines" || fail "return directory not carried"
 
-# SIGTERM at the third question leaves the file byte for byte.
+# SIGTERM at the third question leaves the file byte for byte; so do SIGPWR
+# and a real-time signal, which end the run the same way.
 cp "$WORK/QUILLZAP.CFG" "$WORK/before.cfg"
-rm -f "$WORK/exit.txt"
-tmx kill-server
-cat > "$WORK/run.sh" <<SH
+declare -A NUM=([TERM]=15 [PWR]=30 [37]=37)
+for sig in TERM PWR 37; do
+  rm -f "$WORK/exit.txt"
+  tmx kill-server 2>/dev/null || true
+  cat > "$WORK/run.sh" <<SH
 cd $(printf '%q' "$WORK")
 stty -g > stty.before
 $(printf '%q' "$SETUP")
@@ -46,16 +49,17 @@ stty -g > stty.after
 echo \$status > exit.txt  # last, so a test that sees it finds the modes too
 exec sleep 600
 SH
-tmx -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 "bash $WORK/run.sh"
-wait_for "User ID [76543,210] (Enter keeps a value, \"\" empties it):"
-type_text 'changed'; send Enter
-wait_for "Password"
-send Enter
-wait_for "Dial target [555-1234]:"
-type_text '999'
-wait_for "Dial target [555-1234]: 999"
-pkill -TERM -P "$(tmx display -p -t 0 '#{pane_pid}')" -x qzsetup
-expect_eq "status after SIGTERM" "$(wait_exit)" "143"
-cmp -s "$WORK/before.cfg" "$WORK/QUILLZAP.CFG" || fail "the configuration changed"
-expect_sane_terminal
+  tmx -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 "bash $WORK/run.sh"
+  wait_for "User ID [76543,210] (Enter keeps a value, \"\" empties it):"
+  type_text 'changed'; send Enter
+  wait_for "Password"
+  send Enter
+  wait_for "Dial target [555-1234]:"
+  type_text '999'
+  wait_for "Dial target [555-1234]: 999"
+  pkill "-$sig" -P "$(tmx display -p -t 0 '#{pane_pid}')" -x qzsetup
+  expect_eq "status after signal $sig" "$(wait_exit)" "$((128 + NUM[$sig]))"
+  cmp -s "$WORK/before.cfg" "$WORK/QUILLZAP.CFG" || fail "the configuration changed on signal $sig"
+  expect_sane_terminal
+done
 finish

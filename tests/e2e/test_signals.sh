@@ -14,8 +14,10 @@ to_menu_with_file() {  # the command file is open and holds only buffered lines
   wait_for "Enter your choice"
 }
 
-declare -A NUM=([QUIT]=3 [USR1]=10 [USR2]=12 [ALRM]=14 [VTALRM]=26 [PROF]=27 [XCPU]=24 [POLL]=29)
-for sig in QUIT USR1 USR2 ALRM VTALRM PROF XCPU POLL; do
+# 34 and 64 are the first and last real-time signals.
+declare -A NUM=([QUIT]=3 [USR1]=10 [USR2]=12 [ALRM]=14 [VTALRM]=26 [PROF]=27 [XCPU]=24 [POLL]=29
+  [PWR]=30 [STKFLT]=16 [34]=34 [64]=64)
+for sig in QUIT USR1 USR2 ALRM VTALRM PROF XCPU POLL PWR STKFLT 34 64; do
   rm -f "$WORK/exit.txt" "$WORK/stty.after" "$WORK/SIG.CMD"
   tmx kill-server 2>/dev/null || true
   start

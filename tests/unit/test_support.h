@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,18 +156,27 @@ class FakeHost final : public Host {
  public:
   explicit FakeHost(std::vector<std::string> args = {}, int refusal = 0) : args_(std::move(args)), refusal_(refusal) {}
   const std::vector<std::string>& arguments() const override { return args_; }
-  void handBackTerminal() override { ++handedBack_; }
-  /// Records the file open on fd, as the system would run it, and the arguments.
+  void handBackTerminal() override {
+    ++handedBack_;
+    if (onHandBack_) onHandBack_();
+  }
+  /// Records the file open on fd, as the system would run it, its first bytes
+  /// and the arguments.
   int replaceProcess(int fd, const std::vector<std::string>& argv) override {
     std::error_code ec;
     replacedWith_ = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+    char head[64];
+    ssize_t n = ::pread(fd, head, sizeof head, 0);
+    ran_.assign(head, n > 0 ? static_cast<size_t>(n) : 0);
     argv_ = argv;
     return refusal_;
   }
   std::vector<std::string> args_;
   int refusal_;
   int handedBack_ = 0;
+  std::function<void()> onHandBack_;  ///< runs between the key prompt and the exec
   std::string replacedWith_;
+  std::string ran_;
   std::vector<std::string> argv_;
 };
 
@@ -176,12 +187,14 @@ class ScratchDir : public ::testing::Test {
     char tmpl[] = "/tmp/qz-unit-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
+    umask_ = ::umask(022);  // files a test makes are the user's and nobody else may change them
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
   }
   void TearDown() override {
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
+    ::umask(umask_);
   }
   void writeFile(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -196,7 +209,14 @@ class ScratchDir : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::filesystem::path old_;
+  mode_t umask_ = 022;
 };
+
+/// Gives a file or link to another user (nobody), as one who planted it; false
+/// when only root could.
+inline bool giveAway(const std::filesystem::path& p) {
+  return ::geteuid() == 0 && ::lchown(p.c_str(), 65534, 65534) == 0;
+}
 
 /// A row of the screen with trailing blanks removed, for readable comparisons.
 inline std::string rowText(const Screen& s, int row) {

@@ -304,6 +304,37 @@ INSTANTIATE_TEST_SUITE_P(Failing, PlantedSetup,
                          ::testing::Values(Planted::GroupWritable, Planted::OthersWritable, Planted::OthersFile,
                                            Planted::OthersLink));
 
+TEST_F(Failing, TheSetupProgramThatRunsIsTheOneVetted) {
+  std::filesystem::remove(dir_ / "QUILLZAP.CFG");
+  writeFile("QZSETUP.EXE", "#!/bin/sh\n# vetted\n");
+  host_.onHandBack_ = [&] {  // swapped while the key prompt waited
+    writeFile("SWAPPED", "#!/bin/sh\n# swapped\n");
+    std::filesystem::rename(dir_ / "SWAPPED", dir_ / "QZSETUP.EXE");
+  };
+  reply("d").anyKey();
+  run();
+  EXPECT_EQ(host_.ran_, "#!/bin/sh\n# vetted\n");
+}
+
+// A directory in which another user can replace the setup program.
+TEST_F(Failing, ASetupProgramInADirectoryOthersCanChangeIsNotRun) {
+  std::filesystem::remove(dir_ / "QUILLZAP.CFG");
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  reply("d").anyKey();
+  EXPECT_EQ(run(), 2);
+  EXPECT_EQ(rowText(screen_, 3).substr(0, 31), "Path/File access error in line ");
+  EXPECT_EQ(host_.replacedWith_, "");
+}
+
+TEST_F(Failing, AConfigurationOthersCanChangeHandsOver) {
+  writeFile("QUILLZAP.CFG", kConfig);
+  ASSERT_EQ(chmod("QUILLZAP.CFG", 0666), 0);
+  reply("d").anyKey();
+  run();
+  EXPECT_EQ(host_.replacedWith_, (dir_ / "QZSETUP.EXE").string());
+  EXPECT_EQ(state_.closingCommand, "") << "nothing of it was used";
+}
+
 TEST_F(Failing, AFifoForAConfigurationIsAFailureNotAWait) {
   std::filesystem::remove(dir_ / "QUILLZAP.CFG");
   ASSERT_EQ(mkfifo("QUILLZAP.CFG", 0600), 0);

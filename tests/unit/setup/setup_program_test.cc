@@ -89,6 +89,20 @@ TEST_F(Setup, ALinkOfAnotherUserIsRefusedBeforeAnyQuestion) {
   EXPECT_EQ(keys_.remaining(), 2u) << "no reply was read";
 }
 
+// Values another user could have set are not offered to be kept.
+TEST_F(Setup, AConfigurationOthersCanChangeIsReplacedUnread) {
+  writeFile("QUILLZAP.CFG", "planted id\r\nx\r\n555\r\nrm -rf ~\r\nC:\\\r\n");
+  ASSERT_EQ(chmod("QUILLZAP.CFG", 0666), 0);
+  for (auto a : {"", "", "", "", ""}) answer(a);
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(screenHas("QUILLZAP.CFG is not read: another user owns it, or others may change it."));
+  EXPECT_FALSE(screenHas("planted id"));
+  EXPECT_EQ(readFile("QUILLZAP.CFG"), "\r\n\r\n\r\n\r\n\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat("QUILLZAP.CFG", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST_F(Setup, ADeletedWorkingDirectoryIsNamedAndNothingIsWrittenElsewhere) {
   std::filesystem::path gone = dir_ / "gone";
   std::filesystem::create_directory(gone);

@@ -1,0 +1,163 @@
+// The disk in a directory that others can write: what another user planted is
+// never written, trusted or run, and what is not a regular file is never opened.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
+#include "io/failure.h"
+#include "io/files/disk.h"
+#include "io/files/file_slot.h"
+#include "test_support.h"
+
+namespace qz {
+namespace {
+
+namespace fs = std::filesystem;
+using test::giveAway;
+
+int failureOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Failure& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class SharedDirectory : public test::ScratchDir {
+ protected:
+  int openRead(const char* name) {
+    FileSlot slot(posixDisk());
+    return failureOf([&] { slot.openForReading(name); });
+  }
+  int writeTo(const char* name, const char* line) {
+    FileSlot slot(posixDisk());
+    return failureOf([&] {
+      slot.openForWriting(name);
+      slot.writeLine(line);
+      slot.closeAll();
+    });
+  }
+  void needRoot() {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+  }
+};
+
+TEST_F(SharedDirectory, AnotherUsersFileReceivesNothing) {
+  needRoot();
+  for (const char* name : {"TEST.CMD", "QZ.XXX"}) {
+    writeFile(name, "theirs\r\n");
+    ASSERT_EQ(chmod(name, 0666), 0);
+    ASSERT_TRUE(giveAway(dir_ / name));
+    EXPECT_EQ(writeTo(name, "TRANSMIT \"secret!\""), kPathFileAccessError) << name;
+    EXPECT_EQ(readFile(name), "theirs\r\n") << name;
+  }
+  writeFile("MINE.CMD", "old\r\n");
+  EXPECT_EQ(writeTo("mine.cmd", "new"), 0) << "the user's own file is written as before";
+  EXPECT_EQ(readFile("MINE.CMD"), "new\r\n");
+}
+
+// Who owns the configuration and who may change it decides whether it is read.
+TEST_F(SharedDirectory, OnlyAConfigurationNobodyElseCanChangeIsRead) {
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool others;  // owned by another user
+    int failure;
+  } cases[] = {
+      {"the user's, 0600", 0600, false, 0},
+      {"the user's, 0644", 0644, false, 0},
+      {"the user's, group may write", 0664, false, kPathFileAccessError},
+      {"the user's, others may write", 0646, false, kPathFileAccessError},
+      {"another user's, 0644", 0644, true, kPathFileAccessError},
+      {"another user's, 0600", 0600, true, kPathFileAccessError},
+  };
+  for (const auto& c : cases) {
+    if (c.others && ::geteuid() != 0) continue;
+    fs::remove("QUILLZAP.CFG");
+    writeFile("QUILLZAP.CFG", "item\r\n");
+    ASSERT_EQ(chmod("QUILLZAP.CFG", c.mode), 0);
+    if (c.others) {
+      ASSERT_TRUE(giveAway(dir_ / "QUILLZAP.CFG"));
+    }
+    EXPECT_EQ(openRead("QUILLZAP.CFG"), c.failure) << c.what;
+  }
+}
+
+TEST_F(SharedDirectory, AnotherUsersLinkInADirectoryPartIsNotFollowed) {
+  fs::create_directory("victim");
+  writeFile("victim/DAILY.CMD", "the user's own\r\n");
+  fs::create_directory_symlink("victim", "MINE");
+  EXPECT_EQ(writeTo("mine\\daily.cmd", "through the user's own link"), 0);
+  EXPECT_EQ(readFile("victim/DAILY.CMD"), "through the user's own link\r\n");
+
+  needRoot();
+  writeFile("victim/DAILY.CMD", "the user's own\r\n");
+  fs::create_directory_symlink(dir_ / "victim", "SUB");
+  ASSERT_TRUE(giveAway(dir_ / "SUB"));
+  EXPECT_EQ(writeTo("sub\\daily", "planted"), kPathFileAccessError);
+  EXPECT_EQ(writeTo("sub/x/../daily.cmd", "planted"), kPathFileAccessError);
+  EXPECT_EQ(readFile("victim/DAILY.CMD"), "the user's own\r\n");
+  EXPECT_FALSE(exists("victim/DAILY")) << "nothing is made behind the link either";
+}
+
+// inotify sees every open of a file, however short: one that is not a regular
+// file must not be opened at all (a serial line would raise DTR).
+TEST_F(SharedDirectory, WhatIsNotARegularFileIsNeverOpened) {
+  ASSERT_EQ(mkfifo("PIPE", 0600), 0);
+  fs::create_symlink("PIPE", "QUILLZAP.CFG");
+  fs::create_symlink("PIPE", "QZ.XXX");
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, "PIPE", IN_OPEN), 0);
+  EXPECT_EQ(openRead("QUILLZAP.CFG"), kPathFileAccessError);
+  EXPECT_EQ(writeTo("QZ.xxx", "line"), kPathFileAccessError);
+  EXPECT_EQ(writeTo("pipe", "line"), kPathFileAccessError);
+  char events[4096];
+  EXPECT_EQ(read(watch, events, sizeof events), -1) << "the FIFO was opened";
+  EXPECT_EQ(errno, EAGAIN);
+  close(watch);
+}
+
+// A program is run only from a directory whose entries nobody else can change.
+TEST_F(SharedDirectory, AProgramIsOpenedOnlyFromADirectoryNobodyElseCanChange) {
+  writeFile("QZSETUP.EXE", "#!/bin/sh\n");
+  ASSERT_EQ(chmod("QZSETUP.EXE", 0755), 0);
+  fs::create_directory("open");
+  ASSERT_EQ(chmod("open", 0777), 0);
+  writeFile("open/PROGRAM", "#!/bin/sh\n");
+  ASSERT_EQ(chmod("open/PROGRAM", 0755), 0);
+  fs::create_symlink("open/PROGRAM", "LINKED.EXE");
+  struct Case {
+    mode_t dirMode;
+    const char* name;
+    int result;  // 0: opened
+  } cases[] = {
+      {0700, "QZSETUP.EXE", 0},
+      {0755, "QZSETUP.EXE", 0},
+      {01777, "QZSETUP.EXE", 0},
+      {0770, "QZSETUP.EXE", -EACCES},
+      {0757, "QZSETUP.EXE", -EACCES},
+      {0700, "LINKED.EXE", -EACCES},  // the file lies in a directory anyone can change
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(chmod(dir_.c_str(), c.dirMode), 0);
+    int fd = posixDisk().openProgram((dir_ / c.name).string());
+    EXPECT_EQ(fd < 0 ? fd : 0, c.result) << std::oct << c.dirMode << " " << c.name;
+    if (fd >= 0) close(fd);
+  }
+  ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
+  needRoot();
+  ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+  EXPECT_EQ(posixDisk().openProgram((dir_ / "QZSETUP.EXE").string()), -EACCES) << "another user's directory";
+  ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
+}
+
+}  // namespace
+}  // namespace qz
