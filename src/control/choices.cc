@@ -1,6 +1,7 @@
 #include "control/choices.h"
 
 #include "io/console/prompt.h"
+#include "io/failure.h"
 #include "io/text.h"
 #include "script/blocks.h"
 #include "script/line_shapes.h"
@@ -8,14 +9,19 @@
 namespace qz {
 namespace {
 
-// Builds a block in the one buffer the run reuses (a download block costs no
-// allocation) and appends it to the file the slot holds.
+// Builds a block in the session's buffer and appends it to the file the slot
+// holds. A line too long to be built stops the block there, but every line
+// before it reaches the slot, exactly as if each had been written on its own.
 template <class Build>
 void appendBlock(Session& s, Build&& build) {
-  static script::Lines lines;
-  lines.clear();
-  build(lines);
-  s.slot.writeLines(lines.withLineEnds());
+  s.lines.clear();
+  try {
+    build(s.lines);
+  } catch (const Failure&) {
+    s.slot.writeLines(s.lines.withLineEnds());
+    throw;
+  }
+  s.slot.writeLines(s.lines.withLineEnds());
 }
 
 std::string askOnPromptRow(Session& s, std::string_view prompt) {

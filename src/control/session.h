@@ -5,6 +5,7 @@
 #include "io/console/key_source.h"
 #include "io/console/screen.h"
 #include "io/files/file_slot.h"
+#include "script/line_shapes.h"
 #include "script/script_state.h"
 
 namespace qz {
@@ -15,6 +16,8 @@ struct Session {
   FileSlot& slot;
   Clock& clock;
   ScriptState state;
+  /// The block being built, one buffer for the run: a download block costs no allocation.
+  script::Lines lines = {};
 };
 
 }  // namespace qz

@@ -1,6 +1,7 @@
 // A terminal in memory: input and signals come in scripted reads, output is recorded.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <string>
 
@@ -27,6 +28,13 @@ class FakeTerminal final : public Terminal {
   }
   /// One read that brings whatever the result holds (a signal, say).
   void queue(ReadResult r) { reads_.push_back(std::move(r)); }
+  /// The user types nothing for as long as the program waits: a read with a
+  /// time limit runs out; one without would never return, so the input ends.
+  void queueIdle() {
+    ReadResult r;
+    r.waitedMs = kIdle;
+    queue(r);
+  }
   void endInput() { ended_ = true; }
   void resize(int rows, int cols) {
     size_ = {rows, cols};
@@ -39,11 +47,18 @@ class FakeTerminal final : public Terminal {
     ++readCount_;
     if (timeoutMs < 0) ++blockingReads_;
     ReadResult r;
-    if (!reads_.empty()) {
+    if (!reads_.empty() && reads_.front().waitedMs == kIdle) {
+      reads_.pop_front();
+      if (timeoutMs < 0) ++blockedWhileIdle_;
+      r.ended = timeoutMs < 0;
+      r.waitedMs = std::max(timeoutMs, 0);
+    } else if (!reads_.empty()) {
       r = reads_.front();
       reads_.pop_front();
     } else if (ended_ || timeoutMs < 0) {
       r.ended = true;  // a test that blocks for ever has run out of script
+    } else {
+      r.waitedMs = timeoutMs;  // nothing came in all that time
     }
     return r;
   }
@@ -56,8 +71,10 @@ class FakeTerminal final : public Terminal {
   int readCount_ = 0;
   int blockingReads_ = 0;
   int restores_ = 0;
+  int blockedWhileIdle_ = 0;  ///< waits without a limit where the user typed nothing
 
  private:
+  static constexpr int kIdle = -1;
   bool tty_;
   bool ended_ = false;
   TerminalSize size_;

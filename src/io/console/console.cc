@@ -1,21 +1,10 @@
 #include "io/console/console.h"
 
-#include <chrono>
-
 #include "io/console/exits.h"
 #include "io/cp437.h"
 #include "io/process/crash_exit.h"
 
 namespace qz {
-namespace {
-
-int elapsedMs(std::chrono::steady_clock::time_point since) {
-  using namespace std::chrono;
-  return static_cast<int>(duration_cast<milliseconds>(steady_clock::now() - since).count());
-}
-
-}  // namespace
-
 std::string screenText(const Screen& screen, int fromRow) {
   std::string out;
   int last = screen.lastUsedRow();
@@ -79,9 +68,8 @@ Key Console::wait() {
     if (takeReady(key)) return key;
     present();
     int timeout = decoder_.pending() ? std::max(decoder_.msUntilTimeout(), 0) : -1;
-    auto start = std::chrono::steady_clock::now();
     ReadResult r = terminal_.read(timeout);
-    take(r, elapsedMs(start));
+    take(r, r.waitedMs);
   }
 }
 
@@ -101,10 +89,10 @@ void Console::discardPending() {
 
 void Console::pause(int ms) {
   present();
-  auto start = std::chrono::steady_clock::now();
   // Keys typed meanwhile are kept for now; a signal that ends the run still counts.
-  for (int left = ms; left > 0 && terminatedBy_ == 0 && !stopPending_ && !inputEnded_; left = ms - elapsedMs(start)) {
+  for (int left = ms; left > 0 && terminatedBy_ == 0 && !stopPending_ && !inputEnded_;) {
     ReadResult r = terminal_.read(left);
+    left -= r.waitedMs;
     take(r, 0);
   }
   if (terminatedBy_ != 0) throw Terminated{terminatedBy_};

@@ -17,6 +17,7 @@ struct ReadResult {
   bool resized = false;        ///< the window changed size
   bool stopRequested = false;  ///< give the screen back; the next read stops until continued
   bool resumed = false;        ///< running again after a stop, modes taken again
+  int waitedMs = 0;            ///< how long the read waited, so no caller needs a clock
 };
 
 struct TerminalSize {

@@ -251,7 +251,12 @@ class PosixTerminal final : public Terminal {
       // A signal that came while the program was busy (SIGTTOU from a
       // background start, say) is answered now, not after the next key.
       if (signals::anyPending()) timeoutMs = 0;
-      if (signals::waitFor(&fd, 1, timeoutMs) > 0) readInput(fd.revents, result);
+      auto start = std::chrono::steady_clock::now();
+      int ready = signals::waitFor(&fd, 1, timeoutMs);
+      // Rounded up, so that waits that each took a little still add up.
+      auto waited = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      result.waitedMs = static_cast<int>(waited.count());
+      if (ready > 0) readInput(fd.revents, result);
     } else {
       result.ended = true;
     }

@@ -30,6 +30,7 @@ class Run : public test::ScratchDir {
     Session session{screen_, keys_, slot, clock_, {}};
     int status = runProgram(session, disk, host_);
     state_ = session.state;
+    slotAfter_ = slot.mode();
     return status;
   }
   int run() { return run(posixDisk()); }
@@ -68,6 +69,7 @@ class Run : public test::ScratchDir {
   AdvancingClock clock_{{2026, 12, 22, 9, 5, 7, 30}, 5};
   FakeHost host_{{"-x", "tail arg"}, ENOEXEC};
   ScriptState state_;
+  FileSlot::Mode slotAfter_ = FileSlot::Mode::Closed;  ///< as the run left it, before the slot goes
 };
 
 TEST_F(Run, TypicalRun) {
@@ -393,6 +395,45 @@ TEST_F(Failing, FullDiskKeepsWhatFittedAndHandsOver) {
   EXPECT_EQ(got.substr(0, 100), test::goldenFile("typical.cmd").substr(0, 100));
 }
 
+// The first n lines of a file, each with its CR LF.
+std::string firstLines(const std::string& file, int n) {
+  size_t end = 0;
+  for (int i = 0; i < n; ++i) end = file.find("\r\n", end) + 2;
+  return file.substr(0, end);
+}
+
+// A line past the string limit stops its block, and every line before it is on
+// disk by the time the setup program starts, as if each had been written alone.
+TEST_F(Failing, ALineTooLongKeepsEveryLineBeforeIt) {
+  const std::string typical = test::goldenFile("typical.cmd");
+  const std::string longItem(32767, 'p');
+  struct Case {
+    const char* what;
+    std::string config;
+    bool signOff;
+    std::string onDisk;
+  } cases[] = {
+      {"a password that makes line 21 too long",
+       "\"76543,210\"\r\n" + longItem + "\r\n555-1234\r\nCD \\\r\nC:\\TELVANE\r\n", false, firstLines(typical, 20)},
+      {"a closing command that makes sign-off line 6 too long",
+       "\"76543,210\"\r\nsecret\r\n555-1234\r\n" + longItem + "\r\nC:\\TELVANE\r\n", true,
+       firstLines(typical, 23) +
+           "IF WAITFOR\r\n  TRANSMIT \"OFF!\"\r\n  PAUSE 10\r\n  HANGUP\r\n  CHDIR \"C:\\TELVANE\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    writeFile("QUILLZAP.CFG", c.config);
+    keys_ = ScriptedKeys();
+    keys_.setInteractive(true);
+    reply("C:\\DL").choose('1').reply("test");
+    if (c.signOff) choose('5');
+    anyKey();
+    std::string atHandOver;
+    host_.onHandBack_ = [&] { atHandOver = readFile("TEST.CMD"); };
+    EXPECT_EQ(run(), 255) << c.what;
+    EXPECT_EQ(atHandOver, c.onDisk) << c.what;
+  }
+}
+
 TEST_F(Failing, BreakAtAPromptEndsWithoutTheTrap) {
   writeFile("QUILLZAP.CFG", kConfig);
   reply("d").choose('2').reply("F").choose('3');
@@ -403,6 +444,7 @@ TEST_F(Failing, BreakAtAPromptEndsWithoutTheTrap) {
   EXPECT_EQ(rowText(screen_, 22), "    Enter Library Number: 12*Break*");
   EXPECT_EQ(rowText(screen_, 23), "Hit any key to return to system");
   EXPECT_EQ(host_.replacedWith_, "");
+  EXPECT_EQ(slotAfter_, FileSlot::Mode::Closed) << "closed before the key prompt";
   EXPECT_EQ(readFile("QZ.XXX"), "TRANSMIT \"GO F!\"\r\nWAITFOR \"^G\"\r\n") << "written out and closed";
 }
 

@@ -115,5 +115,36 @@ TEST(Console, PromptThroughTheDecoder) {
   EXPECT_EQ(promptedReply(c.screen(), c, "? "), "a") << "c overwrote b, Backspace took c";
 }
 
+// Esc alone erases the reply once the delay has passed with nothing after it;
+// a sequence whose rest comes a millisecond sooner is a key.
+TEST(Console, AnEscAtAPromptIsResolvedByTheTimeTheTerminalWaited) {
+  FakeTerminal t;
+  int delay = t.setup().escapeDelayMs;
+  struct Case {
+    int quietMs;  // between the Esc and "[D"
+    const char* reply;
+  } cases[] = {{delay - 1, "aX"}, {delay, "[DX"}};
+  for (const auto& c : cases) {
+    FakeTerminal term;
+    term.queueInput("ab\x1B");
+    ReadResult quiet;
+    quiet.waitedMs = c.quietMs;
+    term.queue(quiet);
+    term.queueInput("[DX\r");
+    Console console(term, term.setup());
+    EXPECT_EQ(promptedReply(console.screen(), console, "? "), c.reply) << c.quietMs << " ms";
+  }
+}
+
+TEST(Console, ALoneEscThenNothingErasesTheReplyWithoutAnotherKey) {
+  FakeTerminal t;
+  t.queueInput("ab\x1B");
+  t.queueIdle();
+  t.queueInput("x\r");
+  Console c(t, t.setup());
+  EXPECT_EQ(promptedReply(c.screen(), c, "? "), "x");
+  EXPECT_EQ(t.blockedWhileIdle_, 0) << "the wait after a lone Esc has a limit";
+}
+
 }  // namespace
 }  // namespace qz

@@ -139,12 +139,9 @@ TEST_F(SharedDirectory, AProgramIsOpenedOnlyFromADirectoryNobodyElseCanChange) {
     const char* name;
     int result;  // 0: opened
   } cases[] = {
-      {0700, "QZSETUP.EXE", 0},
-      {0755, "QZSETUP.EXE", 0},
-      {01777, "QZSETUP.EXE", 0},
-      {0770, "QZSETUP.EXE", -EACCES},
-      {0757, "QZSETUP.EXE", -EACCES},
-      {0700, "LINKED.EXE", -EACCES},  // the file lies in a directory anyone can change
+      {0700, "QZSETUP.EXE", 0},       {0755, "QZSETUP.EXE", 0},
+      {01777, "QZSETUP.EXE", 0},      {0770, "QZSETUP.EXE", -EACCES},
+      {0757, "QZSETUP.EXE", -EACCES}, {0700, "LINKED.EXE", -EACCES},  // the file lies in a directory anyone can change
   };
   for (const auto& c : cases) {
     ASSERT_EQ(chmod(dir_.c_str(), c.dirMode), 0);
