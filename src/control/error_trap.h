@@ -1,5 +1,6 @@
 // The one answer to a failure: off until start-up arms it, then any failure
-// hands over to the setup program; a failure during that is fatal.
+// hands over to the setup program. A failure during the hand-over is fatal: it
+// is caught apart from the trap (see program.cc), so the trap is entered once.
 #pragma once
 
 namespace qz {
@@ -7,16 +8,11 @@ namespace qz {
 class ErrorTrap {
  public:
   void arm() { armed_ = true; }
-  /// True when the failure should hand over; from then on every failure is fatal.
-  bool beginHandling() {
-    bool handOver = armed_ && !handling_;
-    handling_ = true;
-    return handOver;
-  }
+  /// True when a failure should hand over rather than end with the fatal report.
+  bool armed() const { return armed_; }
 
  private:
   bool armed_ = false;
-  bool handling_ = false;
 };
 
 }  // namespace qz

@@ -12,7 +12,7 @@ namespace qz {
 namespace {
 
 int trapped(Session& session, Disk& disk, Host& host, ErrorTrap& trap, const Failure& failure) {
-  if (!trap.beginHandling()) return fatalReport(session, failure.number(), failure.location());
+  if (!trap.armed()) return fatalReport(session, failure.number(), failure.location());
   try {
     return handOver(session, disk, host);
   } catch (const Failure& inside) {

@@ -2,16 +2,28 @@
 # in a scratch directory of its own.
 set -euo pipefail
 umask 022
+# No file the test makes, nor the terminal server and programs it starts, can
+# grow past 128 MiB: a faulty build fails the test instead of filling the disk.
+ulimit -f 131072
 
 QZ=${1:?usage: test_x.sh path/to/quillzap}
 QZ=$(readlink -f "$QZ")
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/qz-e2e-XXXXXX)
-SOCK="qz-e2e-$$"
+SOCK="qz-e2e-$$-0"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 FAILS=0
 
 tmx() { tmux -L "$SOCK" "$@"; }
+SERVERS=0
+# Ends the terminal server, if any, and names a new socket for the next one. A
+# server told to end goes on for a moment; a new session on the same socket
+# could reach it as it dies ("server exited unexpectedly").
+fresh_server() {
+  tmx kill-server 2>/dev/null || true
+  SERVERS=$((SERVERS + 1))
+  SOCK="qz-e2e-$$-$SERVERS"
+}
 cleanup() {
   tmx kill-server 2>/dev/null || true
   rm -rf "$WORK"
@@ -42,6 +54,8 @@ standin_setup() {
 printf '%s\n' "$0" "$@" > setup.args
 printf '%s\n' "$QZ_MARK" > setup.env
 stty -g > setup.stty
+# Its own signal masks, read without a child (a shell waiting for one blocks signals).
+while IFS= read -r l; do case $l in SigBlk:* | SigIgn:*) printf '%s\n' "$l" ;; esac; done < /proc/$$/status > setup.sigs
 exit 42
 SH
   chmod +x "$WORK/QZSETUP.EXE"
@@ -56,6 +70,7 @@ start() {
   cat > "$WORK/run.sh" <<SH
 cd $(printf '%q' "$WORK")
 stty -g > stty.before
+grep -E '^Sig(Blk|Ign):' /proc/self/status > sigs.before  # as a program started here gets them
 ${PRE:-}
 $(printf '%q' "$QZ")$args
 status=\$?
@@ -63,6 +78,7 @@ stty -g > stty.after
 echo \$status > exit.txt  # last, so a test that sees it finds the modes too
 exec sleep 600
 SH
+  fresh_server
   tmx -f /dev/null new-session -d -x 80 -y 25 -e QZ_MARK=marked -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "bash $WORK/run.sh"
   tmx set-option -g status off
   wait_for "Enter Download Directory for this file:"

@@ -14,7 +14,6 @@ expect_sane_terminal
 
 # Ctrl-Break is SIGINT to the process: discarded at the menu, a break at a prompt.
 rm -f "$WORK/exit.txt"
-tmx kill-server
 start
 send Enter
 wait_for "Enter your choice"

@@ -16,7 +16,6 @@ expect_sane_terminal
 printf 'not a program\n' > "$WORK/QZSETUP.EXE"
 chmod +x "$WORK/QZSETUP.EXE"
 rm -f "$WORK/exit.txt"
-tmx kill-server
 start
 send Enter
 wait_for "Hit any key to return to system"

@@ -18,5 +18,7 @@ head -n 1 "$WORK/setup.args" | grep -qE '^/dev/fd/[0-9]+$' || fail "the script d
 expect_eq "environment" "$(cat "$WORK/setup.env" 2>/dev/null)" "marked"
 expect_eq "screen left as it was" "$(row 3)" "Hit any key to return to system"
 cmp -s "$WORK/stty.before" "$WORK/setup.stty" || fail "the setup program got a terminal in other modes"
+# Nothing blocked, nothing ignored that the shell did not: the signals as they were.
+expect_eq "signals of the setup program" "$(cat "$WORK/setup.sigs" 2>/dev/null)" "$(cat "$WORK/sigs.before")"
 expect_sane_terminal
 finish

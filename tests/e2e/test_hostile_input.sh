@@ -86,6 +86,7 @@ printf 'C:\\\\DL\r1abcdefghi\rsecret\r4n382.zip\r' | $(printf '%q' "$QZ")
 echo \$? > exit.txt
 exec sleep 600
 SH
+fresh_server
 tmx -f /dev/null new-session -d -x 80 -y 25 "bash $WORK/run.sh"
 expect_eq "status of the setup program in a terminal" "$(wait_exit)" "42"
 expect_eq "the setup program's input" "$(cat setup.tty 2>/dev/null)" "tty"

@@ -39,7 +39,6 @@ cp "$WORK/QUILLZAP.CFG" "$WORK/before.cfg"
 declare -A NUM=([TERM]=15 [PWR]=30 [37]=37)
 for sig in TERM PWR 37; do
   rm -f "$WORK/exit.txt"
-  tmx kill-server 2>/dev/null || true
   cat > "$WORK/run.sh" <<SH
 cd $(printf '%q' "$WORK")
 stty -g > stty.before
@@ -49,6 +48,7 @@ stty -g > stty.after
 echo \$status > exit.txt  # last, so a test that sees it finds the modes too
 exec sleep 600
 SH
+  fresh_server
   tmx -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 "bash $WORK/run.sh"
   wait_for "User ID [76543,210] (Enter keeps a value, \"\" empties it):"
   type_text 'changed'; send Enter

@@ -19,7 +19,6 @@ declare -A NUM=([QUIT]=3 [USR1]=10 [USR2]=12 [ALRM]=14 [VTALRM]=26 [PROF]=27 [XC
   [PWR]=30 [STKFLT]=16 [34]=34 [64]=64)
 for sig in QUIT USR1 USR2 ALRM VTALRM PROF XCPU POLL PWR STKFLT 34 64; do
   rm -f "$WORK/exit.txt" "$WORK/stty.after" "$WORK/SIG.CMD"
-  tmx kill-server 2>/dev/null || true
   start
   to_menu_with_file
   qz_signal "$sig"
@@ -48,7 +47,6 @@ cd - > /dev/null
 
 # nohup: an ignored SIGHUP stays ignored.
 rm -f "$WORK/exit.txt"
-tmx kill-server
 PRE="trap '' HUP" start
 qz_signal HUP
 sleep 0.3
@@ -63,13 +61,12 @@ wait_for "Enter your choice"
 type_text 1; wait_for "Enter cmd filename:"
 type_text gone; send Enter
 wait_for "Enter your choice"
-tmx kill-server
+tmx kill-server  # the terminal goes away
 expect_eq "status once the terminal is gone" "$(wait_exit)" "129"
 expect_eq "lines on disk once the terminal is gone" "$(wc -l < "$WORK/GONE.CMD")" "$HEADER_LINES"
 
 # SIGTSTP under a job-control shell: the terminal is given back while stopped,
 # and taken again, with the screen redrawn, when the shell puts it in front.
-tmx kill-server 2>/dev/null || true
 rm -f "$WORK/exit.txt" "$WORK/stty.after" "$WORK/stop.txt" "$WORK/go"
 cat > "$WORK/run.sh" <<SH
 cd $(printf '%q' "$WORK")
@@ -83,6 +80,7 @@ fg > /dev/null
 echo \$? > exit.txt
 exec sleep 600
 SH
+fresh_server
 tmx -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "bash $WORK/run.sh"
 tmx set-option -g status off
 wait_for "Enter Download Directory for this file:"
@@ -108,8 +106,8 @@ type_text 5
 expect_eq "status after a stop and a resume" "$(wait_exit)" "0"
 # Started in the background of an interactive shell: the first touch of the
 # terminal stops it (SIGTTOU); after fg it takes the terminal and runs.
-tmx kill-server 2>/dev/null || true
 rm -f "$WORK/exit.txt"
+fresh_server
 tmx -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "bash --norc -i"
 tmx set-option -g status off
 sleep 0.5

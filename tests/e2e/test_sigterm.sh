@@ -21,7 +21,6 @@ expect_sane_terminal
 # SIGHUP takes the same road; a fatal signal still hands the terminal back.
 for sig in HUP SEGV; do
   rm -f "$WORK/exit.txt" "$WORK/stty.after"
-  tmx kill-server
   start
   type_text 'dir'
   wait_row 1 "Enter Download Directory for this file: dir"

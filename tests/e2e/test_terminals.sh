@@ -5,7 +5,6 @@ source "$(dirname "$0")/lib.sh"
 sample_config
 
 run_with() {  # ENV... : starts the program in a fresh terminal with those variables
-  tmx kill-server 2>/dev/null || true
   rm -f "$WORK/exit.txt" "$WORK/stty.after" "$WORK/err.txt" "$WORK/QZ.XXX"
   local exports="" e
   # tmux sets TERM itself, so the variables are set inside the pane.
@@ -20,6 +19,7 @@ stty -g > stty.after
 echo \$status > exit.txt
 exec sleep 600
 SH
+  fresh_server
   tmx -f /dev/null new-session -d -x 80 -y 25 "bash $WORK/run.sh"
   tmx set-option -g status off
 }

@@ -18,68 +18,13 @@
 #include "io/console/key_decoder.h"
 #include "io/console/key_source.h"
 #include "io/files/file_slot.h"
+#include "memory_disk.h"
 
 namespace {
 
 void check(bool ok) {
   if (!ok) std::abort();
 }
-
-// Files by path, in memory; descriptors are indexes into the open list.
-class MemoryDisk final : public qz::Disk {
- public:
-  std::map<std::string, std::string> files;
-
-  int openRead(const std::string& p) override {
-    if (files.count(p) == 0) return -ENOENT;
-    return open(p);
-  }
-  int openWrite(const std::string& p) override {
-    if (p.rfind("/fz/", 0) != 0 || p.find('/', 4) != std::string::npos) return -ENOENT;
-    files[p];
-    return open(p);
-  }
-  int createNew(const std::string&) override { return -EACCES; }
-  int sync(int) override { return 0; }
-  int rename(const std::string&, const std::string&) override { return -EACCES; }
-  int remove(const std::string&) override { return -ENOENT; }
-  int truncate(int fd) override {
-    files[open_[fd].path].clear();
-    return 0;
-  }
-  ssize_t read(int fd, char* b, size_t n) override {
-    Open& o = open_[fd];
-    const std::string& f = files[o.path];
-    size_t take = std::min(n, f.size() - std::min(o.at, f.size()));
-    std::memcpy(b, f.data() + o.at, take);
-    o.at += take;
-    return static_cast<ssize_t>(take);
-  }
-  ssize_t write(int fd, const char* b, size_t n) override {
-    files[open_[fd].path].append(b, n);
-    return static_cast<ssize_t>(n);
-  }
-  int close(int) override { return 0; }
-  std::string currentDirectory() override { return "/fz"; }
-  int list(const std::string& d, std::vector<std::string>& names) override {
-    if (d != "/fz") return -ENOENT;
-    for (const auto& [path, bytes] : files) names.push_back(path.substr(4));
-    return 0;
-  }
-  bool exists(const std::string& p) override { return p == "/fz" || files.count(p) != 0; }
-  int openProgram(const std::string& p) override { return openRead(p); }
-
- private:
-  struct Open {
-    std::string path;
-    size_t at = 0;
-  };
-  int open(const std::string& p) {
-    open_.push_back({p, 0});
-    return static_cast<int>(open_.size() - 1);
-  }
-  std::vector<Open> open_;
-};
 
 class BytesAsKeys final : public qz::KeySource {
  public:
@@ -133,7 +78,7 @@ void checkLines(const std::string& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  MemoryDisk disk;
+  qz::test::MemoryDisk disk("/fz");
   disk.files["/fz/QUILLZAP.CFG"] = "\"76543,210\"\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELVANE\r\n";
   disk.files["/fz/QZSETUP.EXE"] = "#!/bin/sh\n";
   qz::Screen screen;

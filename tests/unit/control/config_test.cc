@@ -7,6 +7,7 @@
 
 #include "io/failure.h"
 #include "io/files/item_reader.h"
+#include "memory_disk.h"
 #include "test_support.h"
 
 namespace qz {
@@ -108,6 +109,29 @@ TEST_F(ConfigFile, AFullDiskLeavesTheOldFileAndNoLeftovers) {
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
     EXPECT_EQ(entries, 1u) << "the partly written file is gone";
+  }
+}
+
+// Each road of the writer, in memory: what reached the disk, in which order,
+// and what is left when one step fails.
+TEST(ConfigWriterSteps, SyncedBeforeTheRenameAndNothingLeftWhenAStepFails) {
+  using Op = test::MemoryDisk::Op;
+  const std::string path = "/m/QUILLZAP.CFG";
+  const std::string temp = "/m/.QUILLZAP.CFG." + std::to_string(::getpid()) + ".0";
+  {
+    test::MemoryDisk disk;
+    ASSERT_EQ(writeConfiguration(disk, path, {"a", "b", "c", "d", "e"}), "");
+    EXPECT_EQ(disk.log, (std::vector<std::string>{"createNew " + temp, "write " + temp + " 15", "sync " + temp,
+                                                  "close " + temp, "rename " + temp + " " + path}));
+    EXPECT_EQ(disk.files[path], "a\r\nb\r\nc\r\nd\r\ne\r\n");
+  }
+  for (Op op : {Op::Write, Op::Sync, Op::Close, Op::Rename}) {
+    test::MemoryDisk disk;
+    disk.files[path] = "old\r\n";
+    disk.failOn(op, EIO);
+    EXPECT_EQ(writeConfiguration(disk, path, {"a", "b", "c", "d", "e"}), std::strerror(EIO));
+    EXPECT_EQ(disk.files, (std::map<std::string, std::string>{{path, "old\r\n"}})) << disk.log.back();
+    EXPECT_EQ(disk.openCount(), 0);
   }
 }
 

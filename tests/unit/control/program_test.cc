@@ -274,6 +274,17 @@ TEST_F(Failing, NoSetupProgramEndsWithTheFatalReport) {
   EXPECT_EQ(host_.replacedWith_, "");
 }
 
+// The report names what went wrong in the hand-over, not the failure that led to it.
+TEST_F(Failing, TheFatalReportNamesTheHandOversFailure) {
+  std::filesystem::remove(dir_ / "QZSETUP.EXE");
+  writeFile("QUILLZAP.CFG", kConfig);
+  reply("d").choose('1').reply("abcdefghi").anyKey();  // Bad file name, then no setup program
+  EXPECT_EQ(run(), 2);
+  int report = rowOf("Hit any key to return to system") - 2;
+  ASSERT_GT(report, 0);
+  EXPECT_EQ(rowText(screen_, report).substr(0, 23), "File not found in line ");
+}
+
 // Ways another user could have put a setup program in a shared directory.
 enum class Planted { GroupWritable, OthersWritable, OthersFile, OthersLink };
 

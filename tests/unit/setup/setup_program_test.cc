@@ -115,6 +115,25 @@ TEST_F(Setup, ADeletedWorkingDirectoryIsNamedAndNothingIsWrittenElsewhere) {
   EXPECT_FALSE(std::filesystem::exists("/QUILLZAP.CFG"));
 }
 
+// Renaming over a FIFO would leave a reader of it waiting for ever; over a
+// directory it fails late. Both are named before the first question.
+TEST_F(Setup, AConfigurationThatIsNoRegularFileIsRefusedBeforeAnyQuestion) {
+  for (bool fifo : {true, false}) {
+    std::filesystem::remove(dir_ / "QUILLZAP.CFG");
+    if (fifo) {
+      ASSERT_EQ(mkfifo("QUILLZAP.CFG", 0600), 0);
+    } else {
+      std::filesystem::create_directory(dir_ / "QUILLZAP.CFG");
+    }
+    screen_ = Screen();
+    keys_ = ScriptedKeys();
+    answer("a");
+    EXPECT_EQ(run(), 1) << fifo;
+    EXPECT_TRUE(screenHas("QUILLZAP.CFG is not a regular file.")) << fifo;
+    EXPECT_EQ(keys_.remaining(), 2u) << "no question was asked";
+  }
+}
+
 TEST_F(Setup, AnUnwritableDirectoryIsNamedBeforeAnyQuestion) {
   // Root may write anywhere, so the check runs as another user in a child.
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);

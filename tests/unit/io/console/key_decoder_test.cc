@@ -236,6 +236,10 @@ TEST(KeyDecoder, MalformedUtf8AndNulAreRefusedNeverControlKeys) {
                    "a"),
             (std::vector<Key>{Key::refused(), Key::refused(), byte('a')}));
   EXPECT_EQ(decode("\xF4\x8F\xBF\xBF"), std::vector<Key>{Key::refused()}) << "U+10FFFF: valid, no byte";
+  EXPECT_EQ(decode("\xF4\x90"
+                   "a"),
+            (std::vector<Key>{Key::refused(), Key::refused(), byte('a')}))
+      << "past U+10FFFF the byte after F4 starts afresh";
 }
 
 }  // namespace

@@ -220,6 +220,18 @@ TEST(LineEditor, ReplyWrapsPastColumn80AndScrollsPastRow24) {
   EXPECT_EQ(s.cursor().col, 1);
 }
 
+TEST(LineEditor, AReplyThatLeavesTheCursorInColumn80OfRow24DoesNotScroll) {
+  Screen s;
+  s.place(24, 1);
+  s.writeText("P: ");
+  LineEditor ed(s);
+  ed.start();
+  for (int i = 0; i < 76; ++i) ed.feed(Key::ordinary('y'));
+  EXPECT_EQ(s.scrollCount(), 0);
+  EXPECT_EQ(s.cursor().row, 24);
+  EXPECT_EQ(s.cursor().col, 80);
+}
+
 TEST(LineEditor, ReplyEndingAtColumn80OnRow24KeepsTheCursorOnScreen) {
   Screen s;
   s.place(24, 1);

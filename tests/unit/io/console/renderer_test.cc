@@ -79,6 +79,22 @@ TEST(Renderer, CursorShapeFollowsTheModeAndIsResetOnLeaving) {
   EXPECT_NE(out.find("\x1B[?25h"), std::string::npos);
 }
 
+// Showing the cursor resets its shape on some terminals (the Linux console),
+// so the shape follows every show.
+TEST(Renderer, TheShapeIsSentAgainEachTimeTheCursorIsShown) {
+  Screen s;
+  Renderer r(xtermCaps());
+  s.setCursorVisible(true);
+  r.frame(s, 25, 80);
+  s.setCursorVisible(false);
+  r.frame(s, 25, 80);
+  s.setCursorVisible(true);
+  std::string out = r.frame(s, 25, 80);
+  size_t shown = out.find("\x1B[?25h");
+  ASSERT_NE(shown, std::string::npos);
+  EXPECT_NE(out.find("\x1B[3 q", shown), std::string::npos) << "the shape after the show";
+}
+
 TEST(Renderer, LeavingPutsTheCursorBelowTheLastText) {
   Screen s;
   Renderer r(xtermCaps());

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "io/failure.h"
 #include "io/files/disk.h"
@@ -108,21 +110,29 @@ TEST_F(SharedDirectory, AnotherUsersLinkInADirectoryPartIsNotFollowed) {
 }
 
 // inotify sees every open of a file, however short: one that is not a regular
-// file must not be opened at all (a serial line would raise DTR).
+// file must not be opened at all (a serial line would raise DTR). A FIFO, and a
+// device of the test's own (a null device, where root may make one).
 TEST_F(SharedDirectory, WhatIsNotARegularFileIsNeverOpened) {
   ASSERT_EQ(mkfifo("PIPE", 0600), 0);
-  fs::create_symlink("PIPE", "QUILLZAP.CFG");
-  fs::create_symlink("PIPE", "QZ.XXX");
-  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, "PIPE", IN_OPEN), 0);
-  EXPECT_EQ(openRead("QUILLZAP.CFG"), kPathFileAccessError);
-  EXPECT_EQ(writeTo("QZ.xxx", "line"), kPathFileAccessError);
-  EXPECT_EQ(writeTo("pipe", "line"), kPathFileAccessError);
-  char events[4096];
-  EXPECT_EQ(read(watch, events, sizeof events), -1) << "the FIFO was opened";
-  EXPECT_EQ(errno, EAGAIN);
-  close(watch);
+  std::vector<const char*> specials{"PIPE"};
+  if (mknod("NULLDEV", S_IFCHR | 0600, makedev(1, 3)) == 0) specials.push_back("NULLDEV");
+  for (const char* special : specials) {
+    fs::remove("QUILLZAP.CFG");
+    fs::remove("QZ.XXX");
+    fs::create_symlink(special, "QUILLZAP.CFG");
+    fs::create_symlink(special, "QZ.XXX");
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, special, IN_OPEN), 0);
+    EXPECT_EQ(openRead("QUILLZAP.CFG"), kPathFileAccessError) << special;
+    EXPECT_EQ(openRead(special), kPathFileAccessError) << special;
+    EXPECT_EQ(writeTo("QZ.xxx", "line"), kPathFileAccessError) << special;
+    EXPECT_EQ(writeTo(special, "line"), kPathFileAccessError) << special;
+    char events[4096];
+    EXPECT_EQ(read(watch, events, sizeof events), -1) << special << " was opened";
+    EXPECT_EQ(errno, EAGAIN);
+    close(watch);
+  }
 }
 
 // A program is run only from a directory whose entries nobody else can change.

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "io/failure.h"
+#include "memory_disk.h"
 #include "test_support.h"
 
 namespace qz {
@@ -229,6 +230,40 @@ TEST_F(FileSlotTest, AWorkingDirectoryWithoutANameIsPathNotFound) {
   EXPECT_FALSE(std::filesystem::exists("/QZ.XXX"));
 }
 
+// Errors reported by the disk while writing, in memory: the failure each one
+// gives, and what of the lines is on the disk then.
+TEST(FileSlotDisk, ErrorsWhileWritingAndClosing) {
+  using Op = test::MemoryDisk::Op;
+  struct Case {
+    const char* what;
+    Op op;
+    int err;
+    int after;
+    int failure;
+    size_t onDisk;  // bytes of the 600 written
+  } cases[] = {
+      {"close reports an I/O error", Op::Close, EIO, 0, kDeviceIoError, 600},
+      {"close finds the quota full", Op::Close, EDQUOT, 0, kDiskFull, 600},
+      {"the first block cannot be written", Op::Write, ENOSPC, 0, kDiskFull, 0},
+      {"the last piece cannot be written", Op::Write, EIO, 1, kDeviceIoError, 512},
+      {"the old contents cannot be cut", Op::Truncate, EROFS, 0, kPermissionDenied, 0},
+  };
+  for (const auto& c : cases) {
+    test::MemoryDisk disk;
+    disk.failOn(c.op, c.err, c.after);
+    FileSlot slot(disk);
+    int failure = failureOf([&] {
+      slot.openForWriting("t.cmd");
+      slot.writeLine(std::string(598, 'x'));
+      slot.closeAll();
+    });
+    EXPECT_EQ(failure, c.failure) << c.what;
+    EXPECT_EQ(disk.files["/m/T.CMD"].size(), c.onDisk) << c.what;
+    EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed) << c.what;
+    EXPECT_EQ(disk.openCount(), 0) << c.what;
+  }
+}
+
 TEST(FileSlotErrors, OperatingSystemErrorsToNumbers) {
   struct Case {
     int err;
@@ -254,6 +289,10 @@ TEST(FileSlotErrors, OperatingSystemErrorsToNumbers) {
       {ENOMEDIUM, FileOp::OpenWrite, kDiskNotReady},
       {ENXIO, FileOp::OpenWrite, kPathFileAccessError},
       {ENOSPC, FileOp::Write, kDiskFull},
+      {EDQUOT, FileOp::Write, kDiskFull},
+      {EDQUOT, FileOp::OpenWrite, kTooManyFiles},
+      {ELOOP, FileOp::OpenRead, kPathFileAccessError},
+      {ELOOP, FileOp::OpenWrite, kPathFileAccessError},
       {EFBIG, FileOp::Write, kDiskFull},
       {ENOSPC, FileOp::OpenWrite, kTooManyFiles},
       {EINVAL, FileOp::OpenRead, kFileNotFound},

@@ -1,0 +1,30 @@
+#include "io/cp437.h"
+
+#include <gtest/gtest.h>
+
+namespace qz {
+namespace {
+
+// Both blank bytes show as a plain blank, which a terminal cannot take for
+// anything else; every other byte shows its own glyph.
+TEST(Cp437, GlyphsOnTheScreen) {
+  struct Case {
+    std::uint8_t byte;
+    const char* utf8;
+  } cases[] = {
+      {0x00, " "},  {0xFF, " "},  {0x20, " "},  {0x41, "A"},  {0x01, "\u263A"},
+      {0x0D, "\u266A"}, {0x1A, "\u2192"}, {0x7F, "\u2302"}, {0xC9, "\u2554"}, {0xFE, "\u25A0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cp437::glyphUtf8(c.byte), c.utf8) << int(c.byte);
+}
+
+TEST(Cp437, EveryByteButTheBlanksRoundTripsThroughItsCodePoint) {
+  for (int b = 1; b < 0xFF; ++b) {
+    auto back = cp437::fromUnicode(cp437::toUnicode(static_cast<std::uint8_t>(b)));
+    ASSERT_TRUE(back.has_value()) << b;
+    EXPECT_EQ(*back, b);
+  }
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,21 @@
+// The unit tests' own start: whatever a faulty build makes a test write is
+// bounded, so a loop that never ends cannot fill the machine's disk.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr rlim_t kMaxFileBytes = 64 << 20;  // far above any file a test means to write
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  struct rlimit limit {
+    kMaxFileBytes, kMaxFileBytes
+  };
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 99;
+  ::signal(SIGXFSZ, SIG_IGN);  // a write past it fails (EFBIG) instead of ending the run unseen
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
