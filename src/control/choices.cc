@@ -1,6 +1,6 @@
 #include "control/choices.h"
 
-#include "io/console/prompt.h"
+#include "io/prompt/prompt.h"
 #include "io/failure.h"
 #include "io/text.h"
 #include "script/blocks.h"
@@ -12,16 +12,18 @@ namespace {
 // Builds a block in the session's buffer and appends it to the file the slot
 // holds. A line too long to be built stops the block there, but every line
 // before it reaches the slot, exactly as if each had been written on its own.
+// A failed write is reported at the choice that made the block, so each
+// choice's failure has a location of its own.
 template <class Build>
-void appendBlock(Session& s, Build&& build) {
+void appendBlock(Session& s, Build&& build, Where where = Where::current()) {
   s.lines.clear();
   try {
     build(s.lines);
   } catch (const Failure&) {
-    s.slot.writeLines(s.lines.withLineEnds());
+    s.slot.writeLines(s.lines.withLineEnds(), where);
     throw;
   }
-  s.slot.writeLines(s.lines.withLineEnds());
+  s.slot.writeLines(s.lines.withLineEnds(), where);
 }
 
 std::string askOnPromptRow(Session& s, std::string_view prompt) {

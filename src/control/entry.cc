@@ -4,7 +4,7 @@
 #include <string>
 
 #include "io/console/exits.h"
-#include "io/console/terminal_posix.h"
+#include "io/terminal/terminal_posix.h"
 #include "io/process/signals.h"
 #include "io/process/standard_streams.h"
 

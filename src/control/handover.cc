@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "io/console/key_prompt.h"
+#include "io/prompt/key_prompt.h"
 #include "io/files/dos_name.h"
 #include "io/files/path_walk.h"
 

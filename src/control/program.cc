@@ -5,7 +5,7 @@
 #include "control/menu.h"
 #include "control/startup.h"
 #include "io/console/exits.h"
-#include "io/console/key_prompt.h"
+#include "io/prompt/key_prompt.h"
 #include "io/failure.h"
 
 namespace qz {
@@ -38,7 +38,7 @@ int runProgram(Session& session, Disk& disk, Host& host) {
     return 0;
   } catch (const std::exception&) {
     // An internal failure (memory exhausted, say) is never trapped; it has no message.
-    return fatalReport(session, 0, Failure(0, Where::here()).location());
+    return fatalReport(session, 0, Failure(0, Where::current()).location());
   }
 }
 

@@ -1,7 +1,7 @@
 #include "control/startup.h"
 
 #include "control/config.h"
-#include "io/console/prompt.h"
+#include "io/prompt/prompt.h"
 
 namespace qz {
 

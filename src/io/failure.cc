@@ -1,5 +1,6 @@
 #include "io/failure.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -42,7 +43,7 @@ std::uint16_t fileSegment(std::string_view file) {
 
 Failure::Failure(int number, Where where) : number_(number) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04X:%04X", fileSegment(where.file), static_cast<unsigned>(where.line & 0xFFFF));
+  std::snprintf(buf, sizeof buf, "%04X:%04X", fileSegment(where.file_name()), static_cast<unsigned>(where.line() & 0xFFFF));
   location_ = buf;
 }
 
@@ -59,5 +60,30 @@ std::string_view failureMessage(int number) {
 }
 
 void raise(int number, Where where) { throw Failure(number, where); }
+
+int failureForErrno(int err, FileOp op) {
+  switch (err) {
+    case ENOENT: return op == FileOp::OpenRead ? kFileNotFound : kPathNotFound;
+    case ENOTDIR: return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case ELOOP:
+    case ENXIO:
+    case EISDIR: return kPathFileAccessError;
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+    case EWOULDBLOCK: return kPermissionDenied;
+    case EMFILE:
+    case ENFILE: return kTooManyFiles;
+    case ENAMETOOLONG: return kBadFileName;
+    case EIO: return op == FileOp::Read ? kDiskMediaError : kDeviceIoError;
+    case ENOMEDIUM: return kDiskNotReady;
+    case ENOSPC:
+    case EDQUOT: return op == FileOp::OpenWrite ? kTooManyFiles : kDiskFull;
+    case EFBIG: return kDiskFull;
+    default: return op == FileOp::OpenRead ? kFileNotFound : kDeviceIoError;
+  }
+}
 
 }  // namespace qz

@@ -3,20 +3,15 @@
 #pragma once
 
 #include <exception>
+#include <source_location>
 #include <string>
 #include <string_view>
 
 namespace qz {
 
 /// Where a failing step stands in the source; filled in at the caller when used
-/// as a default argument.
-struct Where {
-  const char* file;
-  unsigned line;
-  static constexpr Where here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-    return {file, line};
-  }
-};
+/// as a default argument (Where where = Where::current()).
+using Where = std::source_location;
 
 class Failure : public std::exception {
  public:
@@ -36,7 +31,12 @@ class Failure : public std::exception {
 std::string_view failureMessage(int number);
 
 /// Raises failure `number` at the caller's place.
-[[noreturn]] void raise(int number, Where where = Where::here());
+[[noreturn]] void raise(int number, Where where = Where::current());
+
+/// What a file operation was doing when the system refused it.
+enum class FileOp { OpenRead, OpenWrite, Read, Write, Close };
+/// The failure number that the system's error err (an errno) stands for.
+int failureForErrno(int err, FileOp op);
 
 // The numbers the program raises.
 inline constexpr int kOutOfStringSpace = 14;

@@ -1,19 +1,16 @@
 #include "setup/setup_program.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "control/config.h"
 #include "io/console/exits.h"
-#include "io/console/prompt.h"
+#include "io/prompt/prompt.h"
 #include "io/failure.h"
 #include "io/files/dos_name.h"
 #include "io/files/file_slot.h"
-#include "io/files/path_walk.h"
 
 namespace qz::setup {
 namespace {
@@ -39,20 +36,19 @@ std::string baseName(const std::string& path) { return path.substr(path.find_las
 
 // A link is written through to its target, as editors do, but only a link of
 // the user's own: in a shared directory anyone could plant one.
-std::string followLink(const std::string& path, std::string& problem) {
-  Leaf leaf;
-  int err = walkToLeaf(path, WalkRules{}, leaf);
-  if (err == EACCES) problem = baseName(path) + " is a link owned by another user; it is not followed";
-  if (err != 0 && err != EACCES) problem = std::strerror(err);
-  return err == 0 ? leaf.path : path;
+std::string followLink(Disk& disk, const std::string& path, std::string& problem) {
+  std::string target;
+  int err = disk.followOwnLinks(path, target);
+  if (err == -EACCES) problem = baseName(path) + " is a link owned by another user; it is not followed";
+  if (err != 0 && err != -EACCES) problem = std::strerror(-err);
+  return err == 0 ? target : path;
 }
 
-std::string writeProblem(const std::string& target) {
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return target + " is not a regular file";
+std::string writeProblem(Disk& disk, const std::string& target) {
+  if (int type = disk.fileType(target); type >= 0 && type != S_IFREG) return target + " is not a regular file";
   std::string dir = directoryOf(target);
-  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    return "the directory " + dir + " is not writable (" + std::strerror(errno) + ")";
+  if (int err = disk.mayAddTo(dir); err != 0) {
+    return "the directory " + dir + " is not writable (" + std::strerror(-err) + ")";
   }
   return {};
 }
@@ -67,9 +63,9 @@ Current findCurrent(Disk& disk) {
   }
   const std::string& path = r.path;
   c.name = baseName(path);
-  c.target = followLink(path, c.problem);
+  c.target = followLink(disk, path, c.problem);
   c.throughLink = c.target != path;
-  if (c.problem.empty()) c.problem = writeProblem(c.target);
+  if (c.problem.empty()) c.problem = writeProblem(disk, c.target);
   try {
     FileSlot slot(disk);
     ScriptState st;

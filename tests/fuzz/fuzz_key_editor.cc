@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "io/console/key_decoder.h"
-#include "io/console/line_editor.h"
+#include "io/prompt/line_editor.h"
 #include "io/console/renderer.h"
 #include "io/console/screen.h"
 

@@ -5,8 +5,8 @@
 #include <deque>
 #include <string>
 
-#include "io/console/terminal.h"
-#include "io/console/terminal_setup.h"
+#include "io/terminal/terminal.h"
+#include "io/terminal/terminal_setup.h"
 
 namespace qz::test {
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
 #include <map>
 #include <set>
 #include <string>
@@ -107,6 +108,16 @@ class MemoryDisk final : public Disk {
   }
   bool exists(const std::string& p) override { return files.count(p) != 0 || dirs.count(p) != 0; }
   int openProgram(const std::string& p) override { return openRead(p); }
+  int fileType(const std::string& p) override {
+    if (files.count(p) != 0) return S_IFREG;
+    return dirs.count(p) != 0 ? S_IFDIR : -ENOENT;
+  }
+  int mayAddTo(const std::string& d) override { return dirs.count(d) != 0 ? 0 : -ENOENT; }
+  /// A memory disk has no links.
+  int followOwnLinks(const std::string& p, std::string& target) override {
+    target = p;
+    return 0;
+  }
 
   /// Descriptors still open.
   int openCount() const {

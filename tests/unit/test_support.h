@@ -97,6 +97,9 @@ class DelegatingDisk : public Disk {
   int list(const std::string& d, std::vector<std::string>& n) override { return posixDisk().list(d, n); }
   bool exists(const std::string& p) override { return posixDisk().exists(p); }
   int openProgram(const std::string& p) override { return posixDisk().openProgram(p); }
+  int fileType(const std::string& p) override { return posixDisk().fileType(p); }
+  int mayAddTo(const std::string& d) override { return posixDisk().mayAddTo(d); }
+  int followOwnLinks(const std::string& p, std::string& t) override { return posixDisk().followOwnLinks(p, t); }
 };
 
 // The real disk, until a set number of bytes has been written: then it is full.

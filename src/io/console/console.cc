@@ -1,5 +1,6 @@
 #include "io/console/console.h"
 
+#include "io/console/described_keys.h"
 #include "io/console/exits.h"
 #include "io/cp437.h"
 #include "io/process/crash_exit.h"
@@ -25,7 +26,7 @@ Console::Console(Terminal& terminal, const TerminalSetup& setup)
       outputIsTerminal_(setup.outputIsTerminal),
       renderer_(setup.caps),
       decoder_(setup.utf8, setup.escapeDelayMs) {
-  for (const auto& [sequence, scan] : setup.keys) decoder_.addSequence(sequence, scan);
+  for (const auto& [sequence, scan] : describedKeys(setup.description)) decoder_.addSequence(sequence, scan);
 }
 
 bool Console::interactive() const { return inputIsTerminal_ && outputIsTerminal_; }
@@ -38,7 +39,10 @@ bool Console::takeReady(Key& key) {
     key = Key::breakKey();
     return true;
   }
-  if (decoder_.take(key)) return true;
+  if (auto next = decoder_.next()) {
+    key = *next;
+    return true;
+  }
   if (inputEnded_) throw InputEnded{};
   return false;
 }

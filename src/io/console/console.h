@@ -6,8 +6,8 @@
 #include "io/console/key_source.h"
 #include "io/console/renderer.h"
 #include "io/console/screen.h"
-#include "io/console/terminal.h"
-#include "io/console/terminal_setup.h"
+#include "io/terminal/terminal.h"
+#include "io/terminal/terminal_setup.h"
 
 namespace qz {
 

@@ -1,5 +1,8 @@
 // The roads out of the program other than a failure: each unwinds to the
-// program's entry, which closes the files and hands the terminal back.
+// program's entry, which closes the files and hands the terminal back. None of
+// them derives from std::exception: the program's catch of std::exception is
+// for internal failures (memory exhausted) and ends with the fatal report,
+// which a break, the end of input or a signal must never reach.
 #pragma once
 
 namespace qz {
@@ -8,7 +11,7 @@ namespace qz {
 struct BreakRequested {};
 /// Redirected input has run out.
 struct InputEnded {};
-/// SIGTERM or SIGHUP arrived; the program ends by that signal.
+/// A signal that ends the run arrived (SIGTERM, SIGHUP...); the program ends by it.
 struct Terminated {
   int signo;
 };

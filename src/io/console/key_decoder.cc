@@ -324,10 +324,4 @@ void KeyDecoder::flush() {
   }
 }
 
-std::optional<Key> KeyDecoder::next() {
-  Key k;
-  if (!take(k)) return std::nullopt;
-  return k;
-}
-
 }  // namespace qz

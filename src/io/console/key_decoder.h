@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "io/console/keys.h"
+#include "io/terminal/terminal_setup.h"
 
 namespace qz {
 
 class KeyDecoder {
  public:
-  /// How long a lone Esc waits for the rest of a sequence, unless told otherwise:
-  /// enough for a key split on a slow link, short enough that Esc feels prompt.
-  static constexpr int kEscapeTimeoutMs = 100;
+  static constexpr int kEscapeTimeoutMs = kDefaultEscapeDelayMs;
 
   /// utf8: the terminal sends UTF-8; otherwise bytes of 0x80 and up are Latin-1.
   explicit KeyDecoder(bool utf8 = true, int escapeTimeoutMs = kEscapeTimeoutMs);
@@ -36,20 +35,19 @@ class KeyDecoder {
   /// Milliseconds still to wait before a pending sequence resolves by itself.
   int msUntilTimeout() const { return escapeTimeoutMs_ - idleMs_; }
 
-  std::optional<Key> next();
+  /// The next decoded key, or nothing when none is ready.
+  std::optional<Key> next() {
+    if (taken_ == out_.size()) return std::nullopt;
+    Key key = out_[taken_++];
+    if (taken_ == out_.size()) discardKeys();
+    return key;
+  }
   /// Up to max plain characters from the front of the decoded keys.
   size_t takeText(char* out, size_t max) {
     size_t n = 0;
     while (n < max && taken_ < out_.size() && isPlainCharacter(out_[taken_])) out[n++] = out_[taken_++].bytes[0];
     if (taken_ == out_.size()) discardKeys();
     return n;
-  }
-  /// The same without the optional, for the console's loop: false when none.
-  bool take(Key& key) {
-    if (taken_ == out_.size()) return false;
-    key = out_[taken_++];
-    if (taken_ == out_.size()) discardKeys();
-    return true;
   }
   bool hasKey() const { return taken_ < out_.size(); }
   void discardKeys() {

@@ -87,41 +87,6 @@ char asciiStandIn(std::uint8_t b) {
 
 }  // namespace
 
-std::shared_ptr<const GlyphTable> utf8Glyphs() {
-  static const auto table = [] {
-    auto g = std::make_shared<GlyphTable>();
-    for (int b = 0; b < 256; ++b) (*g)[b] = cp437::glyphUtf8(static_cast<std::uint8_t>(b));
-    return std::shared_ptr<const GlyphTable>(g);
-  }();
-  return table;
-}
-
-std::shared_ptr<const GlyphTable> asciiGlyphs() {
-  static const auto table = [] {
-    auto g = std::make_shared<GlyphTable>();
-    for (int b = 0x20; b < 0x7F; ++b) (*g)[b] = std::string(1, static_cast<char>(b));
-    (*g)[0].assign(1, ' ');  // NUL and 0xFF show as blanks
-    (*g)[0xFF].assign(1, ' ');
-    return std::shared_ptr<const GlyphTable>(g);
-  }();
-  return table;
-}
-
-TermCaps xtermCaps(bool utf8) {
-  TermCaps caps;
-  caps.clear = "\x1B[H\x1B[2J";
-  caps.moveTo = [](int row, int col) { return "\x1B[" + std::to_string(row) + ";" + std::to_string(col) + "H"; };
-  caps.hideCursor = "\x1B[?25l";
-  caps.showCursor = "\x1B[?12l\x1B[?25h";
-  caps.shape = [](CursorShape s) { return s == CursorShape::Underline ? "\x1B[3 q" : "\x1B[1 q"; };
-  caps.resetShape = "\x1B[0 q";
-  caps.glyphs = utf8 ? utf8Glyphs() : asciiGlyphs();
-  caps.acsOn = "\x1B(0";
-  caps.acsOff = "\x1B(B";
-  for (char c : std::string("lkmjqxtuwvnaf0gyz{~")) caps.acs[c] = c;
-  return caps;
-}
-
 Renderer::Renderer(TermCaps caps) : caps_(std::move(caps)) {}
 
 // The locale's own character first, then the terminal's line drawing, then an

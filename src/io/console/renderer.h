@@ -3,40 +3,12 @@
 #pragma once
 
 #include <array>
-#include <functional>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "io/console/screen.h"
+#include "io/terminal/capabilities.h"
 
 namespace qz {
-
-using GlyphTable = std::array<std::string, 256>;
-
-/// What the terminal's description offers, as ready-made byte strings.
-struct TermCaps {
-  std::string clear;                            ///< clears and homes the cursor
-  std::function<std::string(int, int)> moveTo;  ///< 1-based row, column
-  std::string hideCursor;
-  std::string showCursor;
-  std::function<std::string(CursorShape)> shape;  ///< unset: shapes are not shown
-  std::string resetShape;                         ///< back to the user's own shape
-  std::string bell = "\x07";
-  /// Each code page 437 byte as the locale's character set spells its glyph;
-  /// empty where it has none. Shared: made once, never changed.
-  std::shared_ptr<const GlyphTable> glyphs;
-  std::string enableAcs;  ///< sent before the first frame, so that acsOn works
-  std::string acsOn, acsOff;
-  std::map<char, char> acs;  ///< line-drawing letters the terminal has (VT100 names)
-};
-
-/// The glyph table of a UTF-8 locale, or of plain ASCII.
-std::shared_ptr<const GlyphTable> utf8Glyphs();
-std::shared_ptr<const GlyphTable> asciiGlyphs();
-
-/// xterm's forms, for tests and as a fallback when the terminal's description lacks one.
-TermCaps xtermCaps(bool utf8 = true);
 
 class Renderer {
  public:

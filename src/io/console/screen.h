@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace qz {
+#include "io/terminal/cursor_shape.h"
 
-enum class CursorShape { Underline, HalfBlock };
+namespace qz {
 
 struct Cursor {
   int row = 1;  ///< 1..25

@@ -42,6 +42,14 @@ class Disk {
   /// 0 and the entries of dir, or -errno.
   virtual int list(const std::string& dir, std::vector<std::string>& names) = 0;
   virtual bool exists(const std::string& path) = 0;
+  /// The type bits (S_IFREG, S_IFDIR...) of what path names, a link not
+  /// followed; or -errno (-ENOENT when nothing is there).
+  virtual int fileType(const std::string& path) = 0;
+  /// 0 when the user may add files to dir, or -errno.
+  virtual int mayAddTo(const std::string& dir) = 0;
+  /// 0 and where path leads once the links in it are followed, as a path from
+  /// the root; a link another user owns is not followed (-EACCES). Or -errno.
+  virtual int followOwnLinks(const std::string& path, std::string& target) = 0;
   /// A program that may be run: opened as openRead opens, and every directory
   /// that holds it or a link to it is one that only the user or root can change.
   /// Run through the descriptor, it is the very file that was vetted. A

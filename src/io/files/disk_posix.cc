@@ -45,7 +45,7 @@ int openSeen(const Leaf& leaf, int flags, const struct stat& seen) {
 // An existing regular file, trusted as openRead says, checked again on the descriptor.
 int openTrusted(const std::string& path, const WalkRules& rules) {
   Leaf leaf;
-  if (int err = walkToLeaf(path, rules, leaf)) return -err;
+  if (int err = walkToLeaf(path, rules, leaf)) return err;
   struct stat st {};
   if (fstatat(leaf.dir.get(), leaf.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -errno;
   if (!S_ISREG(st.st_mode)) return -refuseType(st);
@@ -67,7 +67,7 @@ class PosixDisk final : public Disk {
 
   int openWrite(const std::string& path) override {
     Leaf leaf;
-    if (int err = walkToLeaf(path, kWriting, leaf)) return -err;
+    if (int err = walkToLeaf(path, kWriting, leaf)) return err;
     int fd = -EEXIST;
     // A name that turns up between the look and a new file's creation is looked at again.
     for (int tries = 0; fd == -EEXIST && tries < 3; ++tries) fd = openOrCreate(leaf);
@@ -128,6 +128,23 @@ class PosixDisk final : public Disk {
   bool exists(const std::string& path) override {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+  }
+
+  int fileType(const std::string& path) override {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return -errno;
+    return static_cast<int>(st.st_mode & S_IFMT);
+  }
+
+  int mayAddTo(const std::string& dir) override {
+    return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : -errno;
+  }
+
+  int followOwnLinks(const std::string& path, std::string& target) override {
+    Leaf leaf;
+    if (int err = walkToLeaf(path, kWriting, leaf)) return err;
+    target = leaf.path;
+    return 0;
   }
 
  private:

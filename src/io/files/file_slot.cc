@@ -8,31 +8,6 @@
 
 namespace qz {
 
-int failureForErrno(int err, FileOp op) {
-  switch (err) {
-    case ENOENT: return op == FileOp::OpenRead ? kFileNotFound : kPathNotFound;
-    case ENOTDIR: return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case ELOOP:
-    case ENXIO:
-    case EISDIR: return kPathFileAccessError;
-    case EROFS:
-    case ETXTBSY:
-    case EBUSY:
-    case EWOULDBLOCK: return kPermissionDenied;
-    case EMFILE:
-    case ENFILE: return kTooManyFiles;
-    case ENAMETOOLONG: return kBadFileName;
-    case EIO: return op == FileOp::Read ? kDiskMediaError : kDeviceIoError;
-    case ENOMEDIUM: return kDiskNotReady;
-    case ENOSPC:
-    case EDQUOT: return op == FileOp::OpenWrite ? kTooManyFiles : kDiskFull;
-    case EFBIG: return kDiskFull;
-    default: return op == FileOp::OpenRead ? kFileNotFound : kDeviceIoError;
-  }
-}
-
 int FileSlot::peek() {
   if (taken_ == used_) {
     ssize_t n = disk_.read(fd_, buffer_.data(), kBufferSize);

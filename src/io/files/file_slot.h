@@ -23,17 +23,17 @@ class FileSlot : private ByteSource {
   FileSlot(const FileSlot&) = delete;
   FileSlot& operator=(const FileSlot&) = delete;
 
-  void openForReading(std::string_view name, Where where = Where::here());
+  void openForReading(std::string_view name, Where where = Where::current());
   /// Creates the file, or empties it: an existing file's contents are cut at the
   /// first write to disk, or at close.
-  void openForWriting(std::string_view name, Where where = Where::here());
-  std::string readItem(Where where = Where::here());
+  void openForWriting(std::string_view name, Where where = Where::current());
+  std::string readItem(Where where = Where::current());
   /// The text's bytes unchanged, then CR LF.
-  void writeLine(std::string_view text, Where where = Where::here());
+  void writeLine(std::string_view text, Where where = Where::current());
   /// Lines already ended by CR LF, as one piece: the same bytes as writing each.
-  void writeLines(std::string_view endedLines, Where where = Where::here());
+  void writeLines(std::string_view endedLines, Where where = Where::current());
   /// Writes out the buffer and closes; a full disk fails here too.
-  void closeAll(Where where = Where::here());
+  void closeAll(Where where = Where::current());
   /// For the roads out: closes, keeping whatever can still be written.
   void closeQuietly() noexcept;
 
@@ -61,9 +61,5 @@ class FileSlot : private ByteSource {
   bool cutPending_ = false;  // writing: the old contents are still to be cut
   std::optional<ItemReader> reader_;
 };
-
-/// The failure number an operating-system error stands for.
-enum class FileOp { OpenRead, OpenWrite, Read, Write, Close };
-int failureForErrno(int err, FileOp op);
 
 }  // namespace qz

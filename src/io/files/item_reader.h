@@ -35,7 +35,7 @@ class ItemReader {
   explicit ItemReader(ByteSource& source) : source_(source) {}
 
   /// The next item; fails with 62 past the end of the data, 14 past the string limit.
-  std::string read(Where where = Where::here());
+  std::string read(Where where = Where::current());
 
  private:
   int peek();

@@ -54,16 +54,16 @@ class Walk {
   int restartAtRoot() {
     dir_ = OwnedFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     names_.clear();
-    return dir_.get() < 0 ? errno : 0;
+    return dir_.get() < 0 ? -errno : 0;
   }
 
   int directoryPart(const std::string& part) {
     OwnedFd next(::openat(dir_.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (next.get() < 0) return errno;
+    if (next.get() < 0) return -errno;
     struct stat st {};
-    if (fstat(next.get(), &st) != 0) return errno;
-    if (S_ISLNK(st.st_mode)) return ownedByUserOrRoot(st) ? followLink(next.get(), "") : EACCES;
-    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    if (fstat(next.get(), &st) != 0) return -errno;
+    if (S_ISLNK(st.st_mode)) return ownedByUserOrRoot(st) ? followLink(next.get(), "") : -EACCES;
+    if (!S_ISDIR(st.st_mode)) return -ENOTDIR;
     dir_ = std::move(next);
     if (part == "..") {
       if (!names_.empty()) names_.pop_back();
@@ -76,14 +76,14 @@ class Walk {
   int lastPart(const std::string& part) {
     struct stat st {};
     if (fstatat(dir_.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) return errno;
+      if (errno != ENOENT) return -errno;
       leaf_.name = part;  // to be created
       return finish();
     }
-    if (rules_.safeHolders && !safeHolder(dir_.get())) return EACCES;
+    if (rules_.safeHolders && !safeHolder(dir_.get())) return -EACCES;
     if (S_ISLNK(st.st_mode)) {
       bool trusted = st.st_uid == ::geteuid() || (rules_.rootLinksLast && st.st_uid == 0);
-      return trusted ? followLink(dir_.get(), part) : EACCES;
+      return trusted ? followLink(dir_.get(), part) : -EACCES;
     }
     if (part == "." || part == "..") return directoryPart(part);  // then the directory itself
     leaf_.name = part;
@@ -92,10 +92,10 @@ class Walk {
 
   // The target's parts take the link's place; an absolute one starts again at the root.
   int followLink(int at, const std::string& name) {
-    if (++links_ > kMaxLinks) return ELOOP;
+    if (++links_ > kMaxLinks) return -ELOOP;
     char to[PATH_MAX];
     ssize_t n = ::readlinkat(at, name.c_str(), to, sizeof to - 1);
-    if (n <= 0) return n < 0 ? errno : ENOENT;
+    if (n <= 0) return n < 0 ? -errno : -ENOENT;
     std::string target(to, static_cast<size_t>(n));
     if (target[0] == '/') {
       if (int err = restartAtRoot()) return err;
@@ -139,7 +139,7 @@ OwnedFd::~OwnedFd() {
 bool ownedByUserOrRoot(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
 
 int walkToLeaf(const std::string& path, const WalkRules& rules, Leaf& leaf) {
-  if (path.empty() || path[0] != '/') return ENOENT;
+  if (path.empty() || path[0] != '/') return -ENOENT;
   return Walk(rules, leaf).run(path);
 }
 

@@ -49,8 +49,8 @@ struct Leaf {
 };
 
 /// 0 and the leaf of an absolute path, every link on the way followed by the
-/// rules; else EACCES (a link or directory not to be trusted), ELOOP past 8
-/// links, or the errno that stopped the walk. The last part need not exist.
+/// rules; else -EACCES (a link or directory not to be trusted), -ELOOP past 8
+/// links, or -errno of what stopped the walk. The last part need not exist.
 int walkToLeaf(const std::string& path, const WalkRules& rules, Leaf& leaf);
 
 /// The user's or root's.

@@ -4,7 +4,7 @@
 
 #include "fake_terminal.h"
 #include "io/console/exits.h"
-#include "io/console/prompt.h"
+#include "io/prompt/prompt.h"
 
 namespace qz {
 namespace {

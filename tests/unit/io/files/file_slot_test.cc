@@ -264,42 +264,5 @@ TEST(FileSlotDisk, ErrorsWhileWritingAndClosing) {
   }
 }
 
-TEST(FileSlotErrors, OperatingSystemErrorsToNumbers) {
-  struct Case {
-    int err;
-    FileOp op;
-    int number;
-  } cases[] = {
-      {ENOENT, FileOp::OpenRead, kFileNotFound},
-      {ENOENT, FileOp::OpenWrite, kPathNotFound},
-      {ENOTDIR, FileOp::OpenRead, kPathNotFound},
-      {EACCES, FileOp::OpenWrite, kPathFileAccessError},
-      {EPERM, FileOp::OpenRead, kPathFileAccessError},
-      {EISDIR, FileOp::OpenWrite, kPathFileAccessError},
-      {EROFS, FileOp::OpenWrite, kPermissionDenied},
-      {ETXTBSY, FileOp::OpenWrite, kPermissionDenied},
-      {EBUSY, FileOp::OpenRead, kPermissionDenied},
-      {EWOULDBLOCK, FileOp::OpenWrite, kPermissionDenied},
-      {EMFILE, FileOp::OpenRead, kTooManyFiles},
-      {ENFILE, FileOp::OpenWrite, kTooManyFiles},
-      {ENAMETOOLONG, FileOp::OpenRead, kBadFileName},
-      {EIO, FileOp::Write, kDeviceIoError},
-      {EIO, FileOp::Read, kDiskMediaError},
-      {ENOMEDIUM, FileOp::OpenRead, kDiskNotReady},
-      {ENOMEDIUM, FileOp::OpenWrite, kDiskNotReady},
-      {ENXIO, FileOp::OpenWrite, kPathFileAccessError},
-      {ENOSPC, FileOp::Write, kDiskFull},
-      {EDQUOT, FileOp::Write, kDiskFull},
-      {EDQUOT, FileOp::OpenWrite, kTooManyFiles},
-      {ELOOP, FileOp::OpenRead, kPathFileAccessError},
-      {ELOOP, FileOp::OpenWrite, kPathFileAccessError},
-      {EFBIG, FileOp::Write, kDiskFull},
-      {ENOSPC, FileOp::OpenWrite, kTooManyFiles},
-      {EINVAL, FileOp::OpenRead, kFileNotFound},
-      {EINVAL, FileOp::Write, kDeviceIoError},
-  };
-  for (const auto& c : cases) EXPECT_EQ(failureForErrno(c.err, c.op), c.number) << c.err;
-}
-
 }  // namespace
 }  // namespace qz

@@ -1,7 +1,7 @@
-#include "io/console/prompt.h"
+#include "io/prompt/prompt.h"
 
 #include "io/console/exits.h"
-#include "io/console/reply_value.h"
+#include "io/prompt/reply_value.h"
 
 namespace qz {
 

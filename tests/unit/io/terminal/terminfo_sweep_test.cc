@@ -14,12 +14,22 @@
 #include <vector>
 
 #include "control/menu.h"
+#include "io/console/described_keys.h"
 #include "io/console/key_decoder.h"
 #include "io/console/renderer.h"
-#include "io/console/terminal_posix.h"
+#include "io/terminal/capabilities.h"
+#include "io/terminal/glyphs.h"
+#include "io/terminal/terminfo.h"
 
 namespace qz {
 namespace {
+
+// The installed description of term as the program takes it, outside UTF-8.
+std::optional<TermCaps> describedCaps(const char* term, bool utf8) {
+  auto d = terminfo::describe(term);
+  if (!d) return std::nullopt;
+  return capabilitiesOf(*d, term, glyphsOfLocale(utf8));
+}
 
 std::vector<std::string> installedTerminals() {
   std::vector<std::string> names;
@@ -74,7 +84,9 @@ TEST(TerminfoSweep, EveryInstalledDescriptionDecodesItsKeysAndDrawsWithItsOwnSeq
     // Keys: a string that two keys share may decode to either.
     std::map<std::string, std::set<std::uint8_t>> meanings;
     KeyDecoder decoder;
-    for (const auto& [sequence, scan] : describedKeys(term.c_str())) {
+    auto description = terminfo::describe(term.c_str());
+    if (!description) continue;
+    for (const auto& [sequence, scan] : describedKeys(*description)) {
       meanings[sequence].insert(scan);
       decoder.addSequence(sequence, scan);
     }
@@ -88,16 +100,15 @@ TEST(TerminfoSweep, EveryInstalledDescriptionDecodesItsKeysAndDrawsWithItsOwnSeq
       ++keysChecked;
     }
     // The menu frame, outside UTF-8 so that line drawing is used where there is one.
-    if (!describesCursorAddressing(term.c_str())) {
+    if (description->get("cup").empty()) {
       ++refused;  // the program refuses such a terminal at start
       continue;
     }
-    auto caps = describedCaps(term.c_str(), false);
-    ASSERT_TRUE(caps.has_value()) << term;
-    Renderer renderer(*caps);
+    auto caps = capabilitiesOf(*description, term, glyphsOfLocale(false));
+    Renderer renderer(caps);
     std::string out = renderer.frame(menu, 25, 80);
-    if (std::string why = strayBytes(out, *caps); !why.empty()) failures.push_back(term + " frame: " + why);
-    if (!caps->enableAcs.empty() && out.rfind(caps->enableAcs, 0) != 0) {
+    if (std::string why = strayBytes(out, caps); !why.empty()) failures.push_back(term + " frame: " + why);
+    if (!caps.enableAcs.empty() && out.rfind(caps.enableAcs, 0) != 0) {
       failures.push_back(term + " frame does not begin with enacs");
     }
     ++drawn;

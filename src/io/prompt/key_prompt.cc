@@ -1,4 +1,4 @@
-#include "io/console/key_prompt.h"
+#include "io/prompt/key_prompt.h"
 
 namespace qz {
 

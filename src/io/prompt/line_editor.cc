@@ -1,4 +1,4 @@
-#include "io/console/line_editor.h"
+#include "io/prompt/line_editor.h"
 
 #include <algorithm>
 

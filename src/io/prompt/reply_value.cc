@@ -1,4 +1,4 @@
-#include "io/console/reply_value.h"
+#include "io/prompt/reply_value.h"
 
 namespace qz {
 

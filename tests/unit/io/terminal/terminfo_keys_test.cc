@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "io/console/described_keys.h"
 #include "io/console/key_decoder.h"
-#include "io/console/terminal_posix.h"
+#include "io/terminal/terminfo.h"
 
 namespace qz {
 namespace {
@@ -11,8 +12,9 @@ namespace {
 TEST(TerminfoKeys, EveryDescribedKeyDecodesForCommonTerminals) {
   size_t checked = 0;
   for (const char* term : {"xterm", "xterm-256color", "screen", "tmux-256color", "linux", "vt220", "rxvt"}) {
-    auto keys = describedKeys(term);
-    if (keys.empty()) continue;  // description not installed here
+    auto description = terminfo::describe(term);
+    if (!description) continue;  // not installed here
+    auto keys = describedKeys(*description);
     KeyDecoder builtIn;
     KeyDecoder described;
     for (const auto& [sequence, scan] : keys) described.addSequence(sequence, scan);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "io/console/key_source.h"
-#include "io/console/line_editor.h"
+#include "io/prompt/line_editor.h"
 #include "io/console/screen.h"
 
 namespace qz {

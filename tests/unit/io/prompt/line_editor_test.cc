@@ -1,9 +1,9 @@
-#include "io/console/line_editor.h"
+#include "io/prompt/line_editor.h"
 
 #include <gtest/gtest.h>
 
 #include "io/console/exits.h"
-#include "io/console/prompt.h"
+#include "io/prompt/prompt.h"
 #include "test_support.h"
 
 namespace qz {

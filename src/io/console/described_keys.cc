@@ -1,0 +1,54 @@
+#include "io/console/described_keys.h"
+
+#include "io/console/keys.h"
+
+namespace qz {
+
+std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const terminfo::Description& description) {
+  static constexpr struct {
+    const char* name;
+    std::uint8_t scan;
+  } kKeys[] = {
+      {"kcuu1", kUp},
+      {"kcud1", kDown},
+      {"kcub1", kLeft},
+      {"kcuf1", kRight},
+      {"khome", kHome},
+      {"kend", kEnd},
+      {"kich1", kIns},
+      {"kdch1", kDel},
+      {"kpp", kPgUp},
+      {"knp", kPgDn},
+      // Shifted forms: on a PC, Shift with these keys gives the plain key.
+      {"kLFT", kLeft},
+      {"kRIT", kRight},
+      {"kHOM", kHome},
+      {"kEND", kEnd},
+      {"kIC", kIns},
+      {"kDC", kDel},
+      {"kPRV", kPgUp},
+      {"kNXT", kPgDn},
+      {"kLFT5", kCtrlLeft},
+      {"kRIT5", kCtrlRight},
+      {"kEND5", kCtrlEnd},
+      {"kHOM5", kCtrlHome},
+      {"kUP5", kCtrlUp},
+      {"kDN5", kCtrlDown},
+      {"kPRV5", kCtrlPgUp},
+      {"kNXT5", kCtrlPgDn},
+      {"kIC5", kCtrlIns},
+      {"kDC5", kCtrlDel},
+  };
+  std::vector<std::pair<std::string, std::uint8_t>> keys;
+  auto add = [&](const std::string& name, int scan) {
+    std::string_view sequence = description.get(name);
+    if (sequence.size() >= 2 && sequence[0] == '\x1B') keys.emplace_back(sequence, static_cast<std::uint8_t>(scan));
+  };
+  for (const auto& k : kKeys) add(k.name, k.scan);
+  // kf13 and up mean different keys on different terminals (xterm's Shift-F1 is
+  // rxvt's Shift-F3); the grammar reads their modifiers instead.
+  for (int n = 0; n < 12; ++n) add("kf" + std::to_string(n + 1), n < 10 ? kF1 + n : kF11 + n - 10);
+  return keys;
+}
+
+}  // namespace qz

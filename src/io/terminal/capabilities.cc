@@ -1,0 +1,78 @@
+#include "io/terminal/capabilities.h"
+
+#include <utility>
+
+namespace qz {
+namespace {
+
+constexpr int kRows = 25, kCols = 80;
+
+// The Linux console shapes its cursor with ESC [ ? n c: 2 underline, 4 lower half.
+bool isLinuxConsole(std::string_view term) { return term.starts_with("linux"); }
+
+void setShapes(TermCaps& c, const terminfo::Description& d, std::string_view term) {
+  std::string ss(d.get("Ss"));
+  if (isLinuxConsole(term)) {
+    c.shape = [](CursorShape s) { return s == CursorShape::Underline ? "\x1B[?2c" : "\x1B[?4c"; };
+    c.resetShape = "\x1B[?0c";
+  } else if (!ss.empty()) {
+    c.shape = [ss](CursorShape s) { return terminfo::withParameters(ss, s == CursorShape::Underline ? 3 : 1); };
+    // Ss with 0 is the user's own shape; Se is often a fixed one.
+    c.resetShape = terminfo::withParameters(ss, 0);
+  } else {
+    c.shape = nullptr;
+    c.resetShape = d.get("Se");
+  }
+}
+
+void setLineDrawing(TermCaps& c, const terminfo::Description& d) {
+  c.acs.clear();
+  std::string_view acsc = d.get("acsc");
+  for (size_t i = 0; i + 1 < acsc.size(); i += 2) c.acs[acsc[i]] = acsc[i + 1];
+  c.acsOn = d.get("smacs");
+  c.acsOff = d.get("rmacs");
+  c.enableAcs = d.get("enacs");
+  if (c.acsOn.empty()) c.acs.clear();
+}
+
+}  // namespace
+
+TermCaps xtermCaps(bool utf8) {
+  TermCaps caps;
+  caps.clear = "\x1B[H\x1B[2J";
+  caps.moveTo = [](int row, int col) { return "\x1B[" + std::to_string(row) + ";" + std::to_string(col) + "H"; };
+  caps.hideCursor = "\x1B[?25l";
+  caps.showCursor = "\x1B[?12l\x1B[?25h";
+  caps.shape = [](CursorShape s) { return s == CursorShape::Underline ? "\x1B[3 q" : "\x1B[1 q"; };
+  caps.resetShape = "\x1B[0 q";
+  caps.glyphs = utf8 ? utf8Glyphs() : asciiGlyphs();
+  caps.acsOn = "\x1B(0";
+  caps.acsOff = "\x1B(B";
+  for (char c : std::string("lkmjqxtuwvnaf0gyz{~")) caps.acs[c] = c;
+  return caps;
+}
+
+TermCaps capabilitiesOf(const terminfo::Description& d, std::string_view term,
+                        std::shared_ptr<const GlyphTable> glyphs) {
+  TermCaps c = xtermCaps();
+  c.glyphs = std::move(glyphs);
+  if (std::string cup(d.get("cup")); !cup.empty()) {
+    c.moveTo = [cup](int r, int col) { return terminfo::withParameters(cup, r - 1, col - 1); };
+  }
+  c.hideCursor = d.get("civis");
+  c.showCursor = d.get("cnorm");
+  if (!d.get("bel").empty()) c.bell = d.get("bel");
+  c.clear = d.get("clear");
+  if (c.clear.empty()) {
+    std::string home = c.moveTo(1, 1), toEnd(d.get("ed"));
+    if (toEnd.empty()) {
+      for (int r = 1; r <= kRows; ++r) toEnd += c.moveTo(r, 1) + std::string(kCols - 1, ' ');
+    }
+    c.clear = home + toEnd + home;
+  }
+  setShapes(c, d, term);
+  setLineDrawing(c, d);
+  return c;
+}
+
+}  // namespace qz

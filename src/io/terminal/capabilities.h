@@ -1,0 +1,41 @@
+// What a terminal can show, as ready-made byte strings: built from its
+// description by a pure function, so each terminal's quirk is a row in a table.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "io/terminal/cursor_shape.h"
+#include "io/terminal/glyphs.h"
+#include "io/terminal/terminfo.h"
+
+namespace qz {
+
+struct TermCaps {
+  std::string clear;                            ///< clears and homes the cursor
+  std::function<std::string(int, int)> moveTo;  ///< 1-based row, column
+  std::string hideCursor;
+  std::string showCursor;
+  std::function<std::string(CursorShape)> shape;  ///< unset: shapes are not shown
+  std::string resetShape;                         ///< back to the user's own shape
+  std::string bell = "\x07";
+  /// Shared: made once, never changed.
+  std::shared_ptr<const GlyphTable> glyphs;
+  std::string enableAcs;  ///< sent before the first frame, so that acsOn works
+  std::string acsOn, acsOff;
+  std::map<char, char> acs;  ///< line-drawing letters the terminal has (VT100 names)
+};
+
+/// xterm's forms, for tests and for a terminal whose type is not described.
+TermCaps xtermCaps(bool utf8 = true);
+
+/// A described terminal's own strings, and nothing of xterm's that it lacks
+/// (they would be noise to it), but for the cursor movement every terminal
+/// needs. term is the type's name: the Linux console shapes its cursor its own way.
+TermCaps capabilitiesOf(const terminfo::Description& description, std::string_view term,
+                        std::shared_ptr<const GlyphTable> glyphs);
+
+}  // namespace qz

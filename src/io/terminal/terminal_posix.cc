@@ -1,0 +1,230 @@
+// The one file that talks to the terminal driver.
+//
+// Relies on: termios raw mode on standard input (no echo, no canonical lines,
+// no signals from keys, so Ctrl-C arrives as 0x03); ppoll(2) on standard input
+// with the held-back signals let in; TIOCGWINSZ for the size. What the terminal
+// can show and the keys it sends come from its description (terminfo.h).
+#include "io/terminal/terminal_posix.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+
+#include "io/process/crash_exit.h"
+#include "io/process/signals.h"
+#include "io/terminal/glyphs.h"
+#include "io/terminal/terminfo.h"
+
+namespace qz {
+namespace {
+
+// At file level, not in the terminal object: the fatal-signal path restores the
+// modes from here, after the stack that held the object is gone.
+struct termios savedModes;
+bool modesSaved = false;
+void emergencyRestore() {
+  crash::writeExitBytes();
+  if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+}
+
+int escapeDelayFromEnvironment() {
+  const char* value = std::getenv("ESCDELAY");
+  if (value == nullptr || *value == '\0') return kDefaultEscapeDelayMs;
+  char* end = nullptr;
+  long ms = std::strtol(value, &end, 10);
+  if (*end != '\0' || ms < 1 || ms > 10000) return kDefaultEscapeDelayMs;
+  return static_cast<int>(ms);
+}
+
+class PosixTerminal final : public Terminal {
+ public:
+  PosixTerminal() {
+    inTty_ = isatty(STDIN_FILENO) == 1;
+    outTty_ = isatty(STDOUT_FILENO) == 1;
+    bool utf8 = useUserLocale();
+    const std::optional<terminfo::Description>* own = nullptr;
+    if (inTty_ || outTty_) own = &terminfo::ownDescription(outTty_ ? STDOUT_FILENO : STDIN_FILENO);
+    if (inTty_ && tcgetattr(STDIN_FILENO, &savedModes) == 0) {
+      modesSaved = true;
+      struct termios& raw = rawModes_;
+      raw = savedModes;
+      // Input: no flow control (Ctrl-S and Ctrl-Q are keys), CR stays CR (so the
+      // CR LF of pasted lines is one Enter, not two), all eight bits, and a
+      // break is no signal.
+      raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+      // Local: no line editing by the driver, no echo (the program draws every
+      // character), no signals from Ctrl-C, Ctrl-Z or Ctrl-\ (they are keys), and
+      // no Ctrl-V quoting.
+      raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+      // A read returns as soon as one byte is there; waiting is done in ppoll.
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    }
+    setup_.inputIsTerminal = inTty_;
+    setup_.outputIsTerminal = outTty_;
+    setup_.utf8 = utf8;
+    if (own != nullptr && own->has_value()) {
+      const char* term = std::getenv("TERM");
+      setup_.description = **own;
+      setup_.caps = capabilitiesOf(setup_.description, term != nullptr ? term : "", glyphsOfLocale(utf8));
+    } else {
+      setup_.caps = xtermCaps(utf8);
+    }
+    setup_.escapeDelayMs = escapeDelayFromEnvironment();
+    if (outTty_) crash::setExitBytes(setup_.caps.resetShape + setup_.caps.showCursor);
+    signals::onFatal(emergencyRestore);
+    updateSize();
+  }
+
+  ~PosixTerminal() override { restore(); }
+
+  /// What the terminal told about itself, handed over once.
+  TerminalSetup takeSetup() { return std::move(setup_); }
+
+  ReadResult read(int timeoutMs) override {
+    ReadResult result;
+    if (stopSignal_ != 0) return stopAndResume();
+    if (!ended_) {
+      struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
+      // A signal that came while the program was busy (SIGTTOU from a
+      // background start, say) is answered now, not after the next key.
+      if (signals::anyPending()) timeoutMs = 0;
+      auto start = std::chrono::steady_clock::now();
+      int ready = signals::waitFor(&fd, 1, timeoutMs);
+      // Rounded up, so that waits that each took a little still add up.
+      auto waited = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      result.waitedMs = static_cast<int>(waited.count());
+      if (ready > 0) readInput(fd.revents, result);
+    } else {
+      result.ended = true;
+    }
+    // What the signals said while the program waited.
+    result.terminatedBy = signals::termination();
+    result.interrupted = signals::takeInterrupt();
+    if (signals::takeResize()) {
+      updateSize();
+      result.resized = true;
+    }
+    if (int stop = signals::takeStop()) {
+      stopSignal_ = stop;
+      result.stopRequested = true;
+    }
+    return result;
+  }
+
+  void write(std::string_view bytes) override { writeAll(bytes); }
+
+  TerminalSize size() override { return size_; }
+
+  void restore() override {
+    if (modesSaved && !gone_) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
+  }
+
+ private:
+  void readInput(short revents, ReadResult& result) {
+    // A terminal that hangs up is gone: the run ends as on SIGHUP. A pipe that
+    // hangs up has simply ended, which the read below reports.
+    if (inTty_ && (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (revents & POLLIN) == 0) return hangUp();
+    if (revents == 0) return;
+    char buf[4096];
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n > 0) {
+      result.bytes.assign(buf, static_cast<size_t>(n));
+    } else if (inTty_ && (n == 0 || errno == EIO)) {
+      hangUp();  // a terminal in raw mode reads nothing only once it is gone
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      ended_ = result.ended = true;
+    }
+  }
+
+  // The screen was given back before this read: stop, and take the terminal
+  // again once continued.
+  ReadResult stopAndResume() {
+    signals::stopBy(stopSignal_);
+    stopSignal_ = 0;
+    // Giving the screen back from the background raised SIGTTOU again; that
+    // stop has been served by this one.
+    signals::takeStop();
+    if (modesSaved && !gone_) tcsetattr(STDIN_FILENO, TCSADRAIN, &rawModes_);
+    updateSize();
+    ReadResult result;
+    result.resumed = true;
+    return result;
+  }
+
+  // Waits for room before each piece, with the signals let in, so that a stuck
+  // reader cannot hold the program past a signal that ends or stops it.
+  void writeAll(std::string_view bytes) {
+    constexpr size_t kPiece = 4096;  // a pipe takes this much whole once it polls writable
+    while (!bytes.empty() && !gone_) {
+      struct pollfd fd = {STDOUT_FILENO, POLLOUT, 0};
+      int ready = signals::waitFor(&fd, 1, -1);
+      if (ready < 0 && errno == EINTR) {
+        if (signals::termination() != 0 || signals::stopPending()) return;
+        continue;
+      }
+      if (ready < 0 || (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return lost();
+      ssize_t n = ::write(STDOUT_FILENO, bytes.data(), std::min(bytes.size(), kPiece));
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) return lost();
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+
+  // Output that can no longer be written: a terminal that went away ends the run.
+  void lost() {
+    if (outTty_) {
+      gone_ = true;
+      signals::terminateAs(SIGHUP);
+    }
+  }
+
+  void hangUp() {
+    gone_ = true;
+    ended_ = true;
+    signals::terminateAs(SIGHUP);
+  }
+
+  void updateSize() {
+    struct winsize ws {};
+    int fd = outTty_ ? STDOUT_FILENO : STDIN_FILENO;
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) size_ = {ws.ws_row, ws.ws_col};
+  }
+
+  bool inTty_ = false;
+  bool outTty_ = false;
+  bool ended_ = false;
+  bool gone_ = false;   // the terminal hung up: nothing more is sent to it
+  int stopSignal_ = 0;  // a stop signal waiting for the screen to be given back
+  struct termios rawModes_ {};
+  TerminalSize size_;
+  TerminalSetup setup_;
+};
+
+}  // namespace
+
+std::string terminalRefusal(const char* program) {
+  if (isatty(STDOUT_FILENO) != 1) return {};  // nothing is drawn
+  const char* term = std::getenv("TERM");
+  // An unknown type gets ANSI sequences; a known one must be able to move the cursor.
+  const auto& own = terminfo::ownDescription(STDOUT_FILENO);
+  if (!own || !own->get("cup").empty()) return {};
+  return std::string(program) + ": the terminal type \"" + (term != nullptr ? term : "") +
+         "\" cannot move the cursor (its description has no cup); use a terminal that can, such as xterm";
+}
+
+OpenTerminal openPosixTerminal() {
+  auto terminal = std::make_unique<PosixTerminal>();
+  TerminalSetup setup = terminal->takeSetup();
+  return {std::move(terminal), std::move(setup)};
+}
+
+}  // namespace qz

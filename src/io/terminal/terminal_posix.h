@@ -1,0 +1,24 @@
+// The real terminal: standard input and output of this process.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "io/terminal/terminal.h"
+#include "io/terminal/terminal_setup.h"
+
+namespace qz {
+
+/// Why standard output's terminal cannot show the screen (a description without
+/// cursor addressing, such as dumb), as one line for standard error; "" when it can.
+std::string terminalRefusal(const char* program);
+
+struct OpenTerminal {
+  std::unique_ptr<Terminal> terminal;
+  TerminalSetup setup;
+};
+
+/// Puts an input terminal in raw mode and registers the restore for every road out.
+OpenTerminal openPosixTerminal();
+
+}  // namespace qz

@@ -1,0 +1,74 @@
+// The one file that includes the terminfo header.
+#include "io/terminal/terminfo.h"
+
+#include <string>
+
+// The terminfo header defines short macro names; keep it below everything else.
+#include <term.h>
+#undef bell
+#undef lines
+#undef columns
+
+namespace qz::terminfo {
+namespace {
+
+// Every string this program reads: what the screen needs, then the keys,
+// plain, shifted (kLFT...) and with Ctrl (kLFT5...).
+constexpr const char* kNames[] = {
+    "clear", "ed",    "cup",   "civis", "cnorm", "bel",   "Ss",    "Se",    "acsc",  "smacs", "rmacs", "enacs",
+    "smkx",  "rmkx",  "kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend",  "kich1", "kdch1", "kpp",   "knp",
+    "kLFT",  "kRIT",  "kHOM",  "kEND",  "kIC",   "kDC",   "kPRV",  "kNXT",  "kLFT5", "kRIT5", "kEND5", "kHOM5",
+    "kUP5",  "kDN5",  "kPRV5", "kNXT5", "kIC5",  "kDC5",  "kf1",   "kf2",   "kf3",   "kf4",   "kf5",   "kf6",
+    "kf7",   "kf8",   "kf9",   "kf10",  "kf11",  "kf12",
+};
+
+// Padding ($<5>, $<2/>) is for real serial lines; a terminal emulator shows it as text.
+std::string withoutPadding(std::string s) {
+  for (size_t at; (at = s.find("$<")) != std::string::npos;) {
+    size_t end = s.find('>', at);
+    s.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+  }
+  return s;
+}
+
+bool flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
+Description ofLoaded() {
+  Description d;
+  for (const char* name : kNames) {
+    char* value = tigetstr(const_cast<char*>(name));
+    if (value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0') {
+      d.strings.emplace(name, withoutPadding(value));
+    }
+  }
+  d.hardCopy = flag("hc");
+  d.generic = flag("gn");
+  return d;
+}
+
+}  // namespace
+
+std::optional<Description> describe(const char* term) {
+  int err = 0;
+  if (setupterm(term, -1, &err) != 0) return std::nullopt;
+  Description d = ofLoaded();
+  del_curterm(cur_term);
+  return d;
+}
+
+const std::optional<Description>& ownDescription(int fd) {
+  static const std::optional<Description> own = [fd]() -> std::optional<Description> {
+    int err = 0;
+    if (setupterm(nullptr, fd, &err) != 0) return std::nullopt;
+    return ofLoaded();
+  }();
+  return own;
+}
+
+std::string withParameters(std::string_view cap, int p1, int p2) {
+  std::string text(cap);
+  const char* out = tiparm(text.c_str(), p1, p2);
+  return out == nullptr ? std::string() : withoutPadding(out);
+}
+
+}  // namespace qz::terminfo

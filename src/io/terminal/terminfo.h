@@ -1,0 +1,36 @@
+// A terminal's terminfo description as plain data: the strings this program
+// uses, read once, so that everything built from them can be tested with a
+// description written in the test.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qz::terminfo {
+
+struct Description {
+  /// By terminfo name, padding removed; a string the description lacks is absent.
+  std::map<std::string, std::string, std::less<>> strings;
+  bool hardCopy = false;  ///< hc: a printer, which cannot show a screen
+  bool generic = false;   ///< gn: a stand-in for a terminal that is not known
+
+  /// The named string, or "" when the description has none.
+  std::string_view get(std::string_view name) const {
+    auto it = strings.find(name);
+    return it == strings.end() ? std::string_view() : std::string_view(it->second);
+  }
+};
+
+/// The installed description of term, or nothing when it is not installed.
+std::optional<Description> describe(const char* term);
+
+/// The description of this process's own terminal (TERM, for the terminal on
+/// fd), read on the first call and kept; nothing when it is not installed.
+const std::optional<Description>& ownDescription(int fd);
+
+/// A parameterised string (cup, Ss) with its parameters put in, padding removed.
+std::string withParameters(std::string_view cap, int p1, int p2 = 0);
+
+}  // namespace qz::terminfo
