@@ -1,7 +1,7 @@
 #include "control/choices.h"
 
-#include "io/prompt/prompt.h"
 #include "io/failure.h"
+#include "io/prompt/prompt.h"
 #include "io/text.h"
 #include "script/blocks.h"
 #include "script/line_shapes.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "io/console/exits.h"
-#include "io/terminal/terminal_posix.h"
 #include "io/process/signals.h"
 #include "io/process/standard_streams.h"
+#include "io/terminal/terminal_posix.h"
 
 namespace qz {
 

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
-#include "io/prompt/key_prompt.h"
 #include "io/files/dos_name.h"
 #include "io/files/path_walk.h"
+#include "io/prompt/key_prompt.h"
 
 namespace qz {
 namespace {

@@ -5,8 +5,8 @@
 #include "control/menu.h"
 #include "control/startup.h"
 #include "io/console/exits.h"
-#include "io/prompt/key_prompt.h"
 #include "io/failure.h"
+#include "io/prompt/key_prompt.h"
 
 namespace qz {
 namespace {

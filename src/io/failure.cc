@@ -43,7 +43,8 @@ std::uint16_t fileSegment(std::string_view file) {
 
 Failure::Failure(int number, Where where) : number_(number) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04X:%04X", fileSegment(where.file_name()), static_cast<unsigned>(where.line() & 0xFFFF));
+  std::snprintf(buf, sizeof buf, "%04X:%04X", fileSegment(where.file_name()),
+                static_cast<unsigned>(where.line() & 0xFFFF));
   location_ = buf;
 }
 

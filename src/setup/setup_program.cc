@@ -7,10 +7,10 @@
 
 #include "control/config.h"
 #include "io/console/exits.h"
-#include "io/prompt/prompt.h"
 #include "io/failure.h"
 #include "io/files/dos_name.h"
 #include "io/files/file_slot.h"
+#include "io/prompt/prompt.h"
 
 namespace qz::setup {
 namespace {
@@ -19,9 +19,9 @@ namespace {
 constexpr std::string_view kEmptyReply = "\"\"";
 
 struct Current {
-  std::string name;     // the entry in this directory, in whatever case it exists
-  std::string target;   // the file to replace: the entry, or where its link points
-  std::string problem;  // why it cannot be written, found before any question
+  std::string name;        // the entry in this directory, in whatever case it exists
+  std::string target;      // the file to replace: the entry, or where its link points
+  std::string problem;     // why it cannot be written, found before any question
   bool untrusted = false;  // there, but another user's or open to others: not read
   bool throughLink = false;
   std::optional<ConfigItems> items;

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "io/console/key_decoder.h"
-#include "io/prompt/line_editor.h"
 #include "io/console/renderer.h"
 #include "io/console/screen.h"
+#include "io/prompt/line_editor.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 // full disk, and can never fill the machine's.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <sys/stat.h>
 #include <map>
 #include <set>
 #include <string>

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "io/console/key_source.h"
-#include "io/prompt/line_editor.h"
 #include "io/console/screen.h"
+#include "io/prompt/line_editor.h"
 
 namespace qz {
 

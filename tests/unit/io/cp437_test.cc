@@ -12,7 +12,7 @@ TEST(Cp437, GlyphsOnTheScreen) {
     std::uint8_t byte;
     const char* utf8;
   } cases[] = {
-      {0x00, " "},  {0xFF, " "},  {0x20, " "},  {0x41, "A"},  {0x01, "\u263A"},
+      {0x00, " "},      {0xFF, " "},      {0x20, " "},      {0x41, "A"},      {0x01, "\u263A"},
       {0x0D, "\u266A"}, {0x1A, "\u2192"}, {0x7F, "\u2302"}, {0xC9, "\u2554"}, {0xFE, "\u25A0"},
   };
   for (const auto& c : cases) EXPECT_EQ(cp437::glyphUtf8(c.byte), c.utf8) << int(c.byte);

@@ -33,9 +33,19 @@ TEST(Capabilities, CursorShapes) {
        "\x1B[3 q",
        "\x1B[1 q",
        "\x1B[0 q"},
-      {"the Linux console has its own, whatever the description says", "linux-16color", {{"cup", kCup}}, true,
-       "\x1B[?2c", "\x1B[?4c", "\x1B[?0c"},
-      {"no Ss: no shapes, and Se only to hand back", "vt220", {{"cup", kCup}, {"Se", "\x1B[2 q"}}, false, "", "",
+      {"the Linux console has its own, whatever the description says",
+       "linux-16color",
+       {{"cup", kCup}},
+       true,
+       "\x1B[?2c",
+       "\x1B[?4c",
+       "\x1B[?0c"},
+      {"no Ss: no shapes, and Se only to hand back",
+       "vt220",
+       {{"cup", kCup}, {"Se", "\x1B[2 q"}},
+       false,
+       "",
+       "",
        "\x1B[2 q"},
       {"neither", "vt100", {{"cup", kCup}}, false, "", "", ""},
   };
@@ -63,7 +73,10 @@ TEST(Capabilities, ClearingAndMoving) {
        {{"cup", kCup + "$<5>"}, {"clear", "\x1B[H\x1B[J"}},
        "\x1B[H\x1B[J",
        "\x1B[2;3H"},
-      {"no clear: home, clear to the end, home", {{"cup", kCup}, {"ed", "\x1B[J"}}, home + "\x1B[J" + home, "\x1B[2;3H"},
+      {"no clear: home, clear to the end, home",
+       {{"cup", kCup}, {"ed", "\x1B[J"}},
+       home + "\x1B[J" + home,
+       "\x1B[2;3H"},
       {"no clear and no ed: every row blanked", {{"cup", kCup}}, home + blanks + home, "\x1B[2;3H"},
       {"a cup of its own form", {{"cup", "\x1B=%p1%' '%+%c%p2%' '%+%c"}, {"clear", "\x0C"}}, "\x0C", "\x1B=!\""},
   };
@@ -83,16 +96,16 @@ TEST(Capabilities, ADescribedTerminalGetsNoneOfXtermsStringsItLacks) {
   EXPECT_EQ(caps.bell, "\x07");
 
   TermCaps drawn = capabilitiesOf(
-      describedAs({{"cup", kCup}, {"acsc", "qqxx"}, {"smacs", "\x0E"}, {"rmacs", "\x0F"}, {"enacs", "\x1B)0"}}), "vt100",
-      asciiGlyphs());
+      describedAs({{"cup", kCup}, {"acsc", "qqxx"}, {"smacs", "\x0E"}, {"rmacs", "\x0F"}, {"enacs", "\x1B)0"}}),
+      "vt100", asciiGlyphs());
   EXPECT_EQ(drawn.acs, (std::map<char, char>{{'q', 'q'}, {'x', 'x'}}));
   EXPECT_EQ(drawn.acsOn, "\x0E");
   EXPECT_EQ(drawn.enableAcs, "\x1B)0");
 }
 
 TEST(DescribedKeys, OnlyEscapeSequencesAreTaken) {
-  auto keys = describedKeys(
-      describedAs({{"kdch1", "\x7F"}, {"kich1", "\x1B[2~"}, {"kEND5", "\x1B[1;5F"}, {"kf12", "\x1B[24~"}, {"kf1", "\x1B"}}));
+  auto keys = describedKeys(describedAs(
+      {{"kdch1", "\x7F"}, {"kich1", "\x1B[2~"}, {"kEND5", "\x1B[1;5F"}, {"kf12", "\x1B[24~"}, {"kf1", "\x1B"}}));
   std::vector<std::pair<std::string, std::uint8_t>> expected = {
       {"\x1B[2~", kIns}, {"\x1B[1;5F", kCtrlEnd}, {"\x1B[24~", kF12}};
   EXPECT_EQ(keys, expected) << "a Del sent as DEL is the editor's own key, and a lone ESC is Esc";
