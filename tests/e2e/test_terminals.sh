@@ -56,6 +56,13 @@ expect_eq "the refusal" "$(cat "$WORK/err.txt")" \
 [ -e "$WORK/QZ.XXX" ] && fail "QZ.XXX was made for a refused terminal"
 expect_sane_terminal
 
+# A printer's type (the one Emacs's shell buffer sets) is refused the same way.
+run_with TERM=dumb-emacs-ansi LANG=C.UTF-8
+expect_eq "status with a hard-copy type" "$(wait_exit)" "1"
+expect_eq "the refusal of a printer" "$(cat "$WORK/err.txt")" \
+  'quillzap: the terminal type "dumb-emacs-ansi" is a printer (hard copy) and cannot show a screen; use a terminal, such as xterm'
+[ -e "$WORK/QZ.XXX" ] && fail "QZ.XXX was made for a printer"
+
 # ESCDELAY: an arrow whose bytes come 300 ms apart is still an arrow.
 run_with ESCDELAY=1000 LANG=C.UTF-8 LC_ALL=C.UTF-8
 wait_for "Enter Download Directory for this file:"

@@ -4,7 +4,16 @@
 
 namespace qz {
 
-std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const terminfo::Description& description) {
+namespace {
+
+// st outside keypad transmit mode: Del is ESC [ P, which elsewhere is F1, so
+// these count for st alone.
+bool isSt(std::string_view term) { return term == "st" || term.starts_with("st-"); }
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const terminfo::Description& description,
+                                                                std::string_view term) {
   static constexpr struct {
     const char* name;
     std::uint8_t scan;
@@ -48,6 +57,11 @@ std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const terminfo::
   // kf13 and up mean different keys on different terminals (xterm's Shift-F1 is
   // rxvt's Shift-F3); the grammar reads their modifiers instead.
   for (int n = 0; n < 12; ++n) add("kf" + std::to_string(n + 1), n < 10 ? kF1 + n : kF11 + n - 10);
+  if (isSt(term)) {
+    keys.emplace_back("\x1B[P", kDel);
+    keys.emplace_back("\x1B[4h", kIns);
+    keys.emplace_back("\x1B[J", kCtrlEnd);
+  }
   return keys;
 }
 

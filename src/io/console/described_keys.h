@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,7 +11,10 @@
 
 namespace qz {
 
-/// Each key string of the description that starts with ESC, with its key's scan code.
-std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const terminfo::Description& description);
+/// Each key string of the description that starts with ESC, with its key's
+/// scan code; for a terminal known to send other forms as well outside keypad
+/// transmit mode (st), those too.
+std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const terminfo::Description& description,
+                                                                std::string_view term = {});
 
 }  // namespace qz

@@ -164,8 +164,12 @@ std::string Renderer::smallFrame(Screen& screen, int termRows, int termCols) {
 }
 
 std::string Renderer::frame(Screen& screen, int termRows, int termCols) {
-  if (termRows < Screen::kRows || termCols < Screen::kCols) return smallFrame(screen, termRows, termCols);
+  // The keypad sends the keys the description names once it is told to: at
+  // start, and after a resume, since whatever ran meanwhile may have reset it.
   std::string out;
+  if (!keypadSent_) out += caps_.keypadOn;
+  keypadSent_ = true;
+  if (termRows < Screen::kRows || termCols < Screen::kCols) return out + smallFrame(screen, termRows, termCols);
   if (!known_) {
     out += caps_.enableAcs;  // at start, and after a resume: whatever ran meanwhile may have reset it
     acsMode_ = false;
@@ -228,7 +232,8 @@ std::string Renderer::leave(Screen& screen, int termRows, int termCols) {
   if (termRows < Screen::kRows || termCols < Screen::kCols) {
     // The last screen as far as the window allows, then a fresh line below it.
     std::string view = smallView(screen, termRows - 1, termCols, false);
-    std::string out = caps_.clear + view + caps_.resetShape + caps_.showCursor + "\r\n";
+    std::string out = caps_.clear + view + caps_.resetShape + caps_.showCursor + caps_.keypadOff + "\r\n";
+    keypadSent_ = false;
     cursorVisible_ = true;
     shapeSet_ = false;
     noticeUp_ = false;
@@ -238,6 +243,8 @@ std::string Renderer::leave(Screen& screen, int termRows, int termCols) {
   std::string out = frame(screen, termRows, termCols);
   if (shaped || shapeSet_) out += caps_.resetShape;
   out += caps_.showCursor;
+  out += caps_.keypadOff;
+  keypadSent_ = false;
   cursorVisible_ = true;
   shapeSet_ = false;
   int last = screen.lastUsedRow();
@@ -252,7 +259,7 @@ std::string Renderer::leave(Screen& screen, int termRows, int termCols) {
 }
 
 std::string Renderer::emergencyLeave(const Screen& screen, int termRows) const {
-  std::string out = caps_.resetShape + caps_.showCursor;
+  std::string out = caps_.resetShape + caps_.showCursor + caps_.keypadOff;
   int last = screen.lastUsedRow();
   if (last < termRows && termRows >= Screen::kRows) return out + caps_.moveTo(last + 1, 1);
   return out + caps_.moveTo(std::min(termRows, Screen::kRows), 1) + "\r\n";

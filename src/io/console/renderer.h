@@ -17,13 +17,17 @@ class Renderer {
   /// Bytes that make the terminal show the model. Takes the model's pending beeps.
   std::string frame(Screen& screen, int termRows, int termCols);
   /// Final frame plus the bytes that hand the terminal back: default cursor shape,
-  /// visible cursor, and the cursor on the row below the screen's last text.
+  /// visible cursor, the keypad's own mode, and the cursor on the row below the
+  /// screen's last text.
   std::string leave(Screen& screen, int termRows, int termCols);
   /// What leave would send after the frame, for a road out that cannot draw
   /// (a crash): the same without the frame.
   std::string emergencyLeave(const Screen& screen, int termRows) const;
   /// Forget what the terminal shows (after a resize): the next frame draws in full.
-  void invalidate() { known_ = false; }
+  void invalidate() {
+    known_ = false;
+    keypadSent_ = false;
+  }
 
   /// The bytes that show byte b's glyph, outside or inside line-drawing mode.
   std::string glyph(std::uint8_t b);
@@ -47,6 +51,7 @@ class Renderer {
   bool shapeSet_ = false;
   CursorShape shape_ = CursorShape::Underline;
   bool acsMode_ = false;
+  bool keypadSent_ = false;  // the keypad is in transmit mode
 };
 
 /// The text a terminal smaller than the screen shows instead.

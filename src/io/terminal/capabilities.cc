@@ -10,7 +10,20 @@ constexpr int kRows = 25, kCols = 80;
 // The Linux console shapes its cursor with ESC [ ? n c: 2 underline, 4 lower half.
 bool isLinuxConsole(std::string_view term) { return term.starts_with("linux"); }
 
-void setShapes(TermCaps& c, const terminfo::Description& d, std::string_view term) {
+// Terminals that take DECSCUSR (ESC [ n SP q) though their descriptions have
+// no Ss: kitty, rxvt-unicode (since 9.21) and mlterm; and tmux, which passes
+// the shape on to the terminal it runs in.
+bool takesDecscusr(std::string_view term, Multiplexer via) {
+  if (via == Multiplexer::Tmux) return true;
+  for (std::string_view known : {"xterm-kitty", "kitty", "rxvt-unicode", "mlterm"}) {
+    if (term.starts_with(known)) return true;
+  }
+  return false;
+}
+
+std::string decscusr(int n) { return "\x1B[" + std::to_string(n) + " q"; }
+
+void setShapes(TermCaps& c, const terminfo::Description& d, std::string_view term, Multiplexer via) {
   std::string ss(d.get("Ss"));
   if (isLinuxConsole(term)) {
     c.shape = [](CursorShape s) { return s == CursorShape::Underline ? "\x1B[?2c" : "\x1B[?4c"; };
@@ -19,6 +32,15 @@ void setShapes(TermCaps& c, const terminfo::Description& d, std::string_view ter
     c.shape = [ss](CursorShape s) { return terminfo::withParameters(ss, s == CursorShape::Underline ? 3 : 1); };
     // Ss with 0 is the user's own shape; Se is often a fixed one.
     c.resetShape = terminfo::withParameters(ss, 0);
+  } else if (takesDecscusr(term, via)) {
+    c.shape = [](CursorShape s) { return decscusr(s == CursorShape::Underline ? 3 : 1); };
+    c.resetShape = decscusr(0);
+  } else if (via == Multiplexer::Screen && term.starts_with("screen")) {
+    // GNU screen keeps the shape to itself; a device control string passes
+    // it through to the terminal screen runs in, which shows it if it can.
+    auto through = [](const std::string& seq) { return "\x1BP" + seq + "\x1B\\"; };
+    c.shape = [through](CursorShape s) { return through(decscusr(s == CursorShape::Underline ? 3 : 1)); };
+    c.resetShape = through(decscusr(0));
   } else {
     c.shape = nullptr;
     c.resetShape = d.get("Se");
@@ -37,6 +59,18 @@ void setLineDrawing(TermCaps& c, const terminfo::Description& d) {
 
 }  // namespace
 
+bool drawsWith(const terminfo::Description& d) { return !d.generic; }
+
+std::string refusalOf(const std::optional<terminfo::Description>& d, std::string_view term, std::string_view program) {
+  if (!d || !drawsWith(*d)) return {};
+  std::string named = std::string(program) + ": the terminal type \"" + std::string(term) + "\"";
+  if (d->hardCopy) return named + " is a printer (hard copy) and cannot show a screen; use a terminal, such as xterm";
+  if (d->get("cup").empty()) {
+    return named + " cannot move the cursor (its description has no cup); use a terminal that can, such as xterm";
+  }
+  return {};
+}
+
 TermCaps xtermCaps(bool utf8) {
   TermCaps caps;
   caps.clear = "\x1B[H\x1B[2J";
@@ -52,7 +86,7 @@ TermCaps xtermCaps(bool utf8) {
   return caps;
 }
 
-TermCaps capabilitiesOf(const terminfo::Description& d, std::string_view term,
+TermCaps capabilitiesOf(const terminfo::Description& d, std::string_view term, Multiplexer via,
                         std::shared_ptr<const GlyphTable> glyphs) {
   TermCaps c = xtermCaps();
   c.glyphs = std::move(glyphs);
@@ -70,8 +104,10 @@ TermCaps capabilitiesOf(const terminfo::Description& d, std::string_view term,
     }
     c.clear = home + toEnd + home;
   }
-  setShapes(c, d, term);
+  setShapes(c, d, term, via);
   setLineDrawing(c, d);
+  c.keypadOn = d.get("smkx");
+  c.keypadOff = d.get("rmkx");
   return c;
 }
 

@@ -34,6 +34,13 @@ void emergencyRestore() {
   if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
+// tmux and GNU screen each say so in a variable of their own.
+Multiplexer multiplexer() {
+  if (const char* tmux = std::getenv("TMUX"); tmux != nullptr && *tmux != '\0') return Multiplexer::Tmux;
+  if (const char* sty = std::getenv("STY"); sty != nullptr && *sty != '\0') return Multiplexer::Screen;
+  return Multiplexer::None;
+}
+
 int escapeDelayFromEnvironment() {
   const char* value = std::getenv("ESCDELAY");
   if (value == nullptr || *value == '\0') return kDefaultEscapeDelayMs;
@@ -71,15 +78,16 @@ class PosixTerminal final : public Terminal {
     setup_.inputIsTerminal = inTty_;
     setup_.outputIsTerminal = outTty_;
     setup_.utf8 = utf8;
-    if (own != nullptr && own->has_value()) {
+    if (own != nullptr && own->has_value() && drawsWith(**own)) {
       const char* term = std::getenv("TERM");
+      setup_.term = term != nullptr ? term : "";
       setup_.description = **own;
-      setup_.caps = capabilitiesOf(setup_.description, term != nullptr ? term : "", glyphsOfLocale(utf8));
+      setup_.caps = capabilitiesOf(setup_.description, setup_.term, multiplexer(), glyphsOfLocale(utf8));
     } else {
       setup_.caps = xtermCaps(utf8);
     }
     setup_.escapeDelayMs = escapeDelayFromEnvironment();
-    if (outTty_) crash::setExitBytes(setup_.caps.resetShape + setup_.caps.showCursor);
+    if (outTty_) crash::setExitBytes(setup_.caps.resetShape + setup_.caps.showCursor + setup_.caps.keypadOff);
     signals::onFatal(emergencyRestore);
     updateSize();
   }
@@ -214,11 +222,7 @@ class PosixTerminal final : public Terminal {
 std::string terminalRefusal(const char* program) {
   if (isatty(STDOUT_FILENO) != 1) return {};  // nothing is drawn
   const char* term = std::getenv("TERM");
-  // An unknown type gets ANSI sequences; a known one must be able to move the cursor.
-  const auto& own = terminfo::ownDescription(STDOUT_FILENO);
-  if (!own || !own->get("cup").empty()) return {};
-  return std::string(program) + ": the terminal type \"" + (term != nullptr ? term : "") +
-         "\" cannot move the cursor (its description has no cup); use a terminal that can, such as xterm";
+  return refusalOf(terminfo::ownDescription(STDOUT_FILENO), term != nullptr ? term : "", program);
 }
 
 OpenTerminal openPosixTerminal() {

@@ -9,8 +9,9 @@
 
 namespace qz {
 
-/// Why standard output's terminal cannot show the screen (a description without
-/// cursor addressing, such as dumb), as one line for standard error; "" when it can.
+/// Why standard output's terminal cannot show the screen (a printer, or a
+/// description without cursor addressing, such as dumb), as one line for
+/// standard error; "" when it can.
 std::string terminalRefusal(const char* program);
 
 struct OpenTerminal {

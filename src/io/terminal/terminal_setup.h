@@ -2,6 +2,8 @@
 // console reads once.
 #pragma once
 
+#include <string>
+
 #include "io/terminal/capabilities.h"
 #include "io/terminal/terminfo.h"
 
@@ -16,7 +18,8 @@ struct TerminalSetup {
   bool outputIsTerminal = false;
   bool utf8 = true;                 ///< the terminal sends UTF-8 (else Latin-1)
   TermCaps caps = xtermCaps(true);  // made once per run: its glyph table is shared
-  /// The terminal's description; empty when its type is not described.
+  /// The terminal's type (TERM) and its description; empty when it is not described.
+  std::string term;
   terminfo::Description description;
   int escapeDelayMs = kDefaultEscapeDelayMs;
 };

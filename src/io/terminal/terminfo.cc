@@ -46,22 +46,29 @@ Description ofLoaded() {
   return d;
 }
 
+// setupterm refuses a printer (errret 1) and a generic or missing type
+// (errret 0); a printer is still a description, and says what it is.
+std::optional<Description> loaded(const char* term, int fd) {
+  int err = 0;
+  if (setupterm(term, fd, &err) != 0) {
+    if (err != 1) return std::nullopt;
+    Description printer;
+    printer.hardCopy = true;
+    return printer;
+  }
+  return ofLoaded();
+}
+
 }  // namespace
 
 std::optional<Description> describe(const char* term) {
-  int err = 0;
-  if (setupterm(term, -1, &err) != 0) return std::nullopt;
-  Description d = ofLoaded();
-  del_curterm(cur_term);
+  std::optional<Description> d = loaded(term, -1);
+  if (d && !d->hardCopy) del_curterm(cur_term);
   return d;
 }
 
 const std::optional<Description>& ownDescription(int fd) {
-  static const std::optional<Description> own = [fd]() -> std::optional<Description> {
-    int err = 0;
-    if (setupterm(nullptr, fd, &err) != 0) return std::nullopt;
-    return ofLoaded();
-  }();
+  static const std::optional<Description> own = loaded(nullptr, fd);
   return own;
 }
 

@@ -95,6 +95,27 @@ TEST(Renderer, TheShapeIsSentAgainEachTimeTheCursorIsShown) {
   EXPECT_NE(out.find("\x1B[3 q", shown), std::string::npos) << "the shape after the show";
 }
 
+// The keypad sends the described keys only in transmit mode: on from the first
+// frame, small or full, off on every road out, and on again after a resume.
+TEST(Renderer, TheKeypadIsInTransmitModeWhileTheScreenIsShown) {
+  TermCaps caps = xtermCaps();
+  caps.keypadOn = "<smkx>";
+  caps.keypadOff = "<rmkx>";
+  for (int rows : {25, 10}) {
+    Screen s;
+    s.writeText("menu");
+    Renderer r(caps);
+    std::string first = r.frame(s, rows, 80);
+    EXPECT_EQ(first.rfind("<smkx>", 0), 0u) << rows << " rows: before anything else";
+    EXPECT_EQ(r.frame(s, rows, 80).find("<smkx>"), std::string::npos) << "once";
+    std::string left = r.leave(s, rows, 80);
+    EXPECT_NE(left.find("<rmkx>"), std::string::npos) << rows << " rows";
+    EXPECT_NE(r.emergencyLeave(s, rows).find("<rmkx>"), std::string::npos) << "a crash too";
+    r.invalidate();  // resumed
+    EXPECT_EQ(r.frame(s, rows, 80).rfind("<smkx>", 0), 0u) << rows << " rows: again after a resume";
+  }
+}
+
 TEST(Renderer, LeavingPutsTheCursorBelowTheLastText) {
   Screen s;
   Renderer r(xtermCaps());

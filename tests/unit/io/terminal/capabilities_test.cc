@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "io/console/described_keys.h"
 #include "io/console/keys.h"
 
@@ -19,22 +21,27 @@ terminfo::Description describedAs(std::map<std::string, std::string, std::less<>
 const std::string kCup = "\x1B[%i%p1%d;%p2%dH";
 
 TEST(Capabilities, CursorShapes) {
+  using enum Multiplexer;
+  const std::string ss = "\x1B[%p1%d q";
   struct Case {
     const char* why;
     const char* term;
+    Multiplexer via;
     std::map<std::string, std::string, std::less<>> strings;
     bool shown;
     std::string underline, halfBlock, reset;
   } cases[] = {
       {"Ss takes DECSCUSR's numbers; 0 is the user's own shape",
        "xterm",
-       {{"cup", kCup}, {"Ss", "\x1B[%p1%d q"}, {"Se", "\x1B[2 q"}},
+       None,
+       {{"cup", kCup}, {"Ss", ss}, {"Se", "\x1B[2 q"}},
        true,
        "\x1B[3 q",
        "\x1B[1 q",
        "\x1B[0 q"},
       {"the Linux console has its own, whatever the description says",
        "linux-16color",
+       None,
        {{"cup", kCup}},
        true,
        "\x1B[?2c",
@@ -42,15 +49,57 @@ TEST(Capabilities, CursorShapes) {
        "\x1B[?0c"},
       {"no Ss: no shapes, and Se only to hand back",
        "vt220",
+       None,
        {{"cup", kCup}, {"Se", "\x1B[2 q"}},
        false,
        "",
        "",
        "\x1B[2 q"},
-      {"neither", "vt100", {{"cup", kCup}}, false, "", "", ""},
+      {"neither", "vt100", None, {{"cup", kCup}}, false, "", "", ""},
+      {"kitty's own description has no Ss, kitty takes DECSCUSR",
+       "xterm-kitty",
+       None,
+       {{"cup", kCup}},
+       true,
+       "\x1B[3 q",
+       "\x1B[1 q",
+       "\x1B[0 q"},
+      {"rxvt-unicode takes DECSCUSR",
+       "rxvt-unicode-256color",
+       None,
+       {{"cup", kCup}},
+       true,
+       "\x1B[3 q",
+       "\x1B[1 q",
+       "\x1B[0 q"},
+      {"mlterm takes DECSCUSR", "mlterm", None, {{"cup", kCup}}, true, "\x1B[3 q", "\x1B[1 q", "\x1B[0 q"},
+      {"tmux passes DECSCUSR on, whatever its TERM",
+       "screen",
+       Tmux,
+       {{"cup", kCup}},
+       true,
+       "\x1B[3 q",
+       "\x1B[1 q",
+       "\x1B[0 q"},
+      {"GNU screen gets it through to its terminal",
+       "screen.xterm-256color",
+       Screen,
+       {{"cup", kCup}},
+       true,
+       "\x1BP\x1B[3 q\x1B\\",
+       "\x1BP\x1B[1 q\x1B\\",
+       "\x1BP\x1B[0 q\x1B\\"},
+      {"a terminal in screen that screen does not describe is left alone",
+       "vt100",
+       Screen,
+       {{"cup", kCup}},
+       false,
+       "",
+       "",
+       ""},
   };
   for (const auto& c : cases) {
-    TermCaps caps = capabilitiesOf(describedAs(c.strings), c.term, asciiGlyphs());
+    TermCaps caps = capabilitiesOf(describedAs(c.strings), c.term, c.via, asciiGlyphs());
     ASSERT_EQ(static_cast<bool>(caps.shape), c.shown) << c.why;
     if (c.shown) {
       EXPECT_EQ(caps.shape(CursorShape::Underline), c.underline) << c.why;
@@ -58,6 +107,16 @@ TEST(Capabilities, CursorShapes) {
     }
     EXPECT_EQ(caps.resetShape, c.reset) << c.why;
   }
+}
+
+TEST(Capabilities, TheKeypadIsSwitchedAsDescribed) {
+  TermCaps st = capabilitiesOf(describedAs({{"cup", kCup}, {"smkx", "\x1B[?1h\x1B="}, {"rmkx", "\x1B[?1l\x1B>"}}),
+                               "st-256color", Multiplexer::None, asciiGlyphs());
+  EXPECT_EQ(st.keypadOn, "\x1B[?1h\x1B=");
+  EXPECT_EQ(st.keypadOff, "\x1B[?1l\x1B>");
+  TermCaps plain = capabilitiesOf(describedAs({{"cup", kCup}}), "vt52", Multiplexer::None, asciiGlyphs());
+  EXPECT_EQ(plain.keypadOn + plain.keypadOff, "");
+  EXPECT_EQ(xtermCaps().keypadOn + xtermCaps().keypadOff, "") << "a type without a description is not switched";
 }
 
 TEST(Capabilities, ClearingAndMoving) {
@@ -81,14 +140,15 @@ TEST(Capabilities, ClearingAndMoving) {
       {"a cup of its own form", {{"cup", "\x1B=%p1%' '%+%c%p2%' '%+%c"}, {"clear", "\x0C"}}, "\x0C", "\x1B=!\""},
   };
   for (const auto& c : cases) {
-    TermCaps caps = capabilitiesOf(describedAs(c.strings), "vt100", asciiGlyphs());
+    TermCaps caps = capabilitiesOf(describedAs(c.strings), "vt100", Multiplexer::None, asciiGlyphs());
     EXPECT_EQ(caps.clear, c.clear) << c.why;
     EXPECT_EQ(caps.moveTo(2, 3), c.moveTo2x3) << c.why;
   }
 }
 
 TEST(Capabilities, ADescribedTerminalGetsNoneOfXtermsStringsItLacks) {
-  TermCaps caps = capabilitiesOf(describedAs({{"cup", kCup}, {"acsc", "qqxx"}}), "vt52", asciiGlyphs());
+  TermCaps caps =
+      capabilitiesOf(describedAs({{"cup", kCup}, {"acsc", "qqxx"}}), "vt52", Multiplexer::None, asciiGlyphs());
   EXPECT_EQ(caps.hideCursor, "");
   EXPECT_EQ(caps.showCursor, "");
   EXPECT_EQ(caps.enableAcs, "");
@@ -97,10 +157,39 @@ TEST(Capabilities, ADescribedTerminalGetsNoneOfXtermsStringsItLacks) {
 
   TermCaps drawn = capabilitiesOf(
       describedAs({{"cup", kCup}, {"acsc", "qqxx"}, {"smacs", "\x0E"}, {"rmacs", "\x0F"}, {"enacs", "\x1B)0"}}),
-      "vt100", asciiGlyphs());
+      "vt100", Multiplexer::None, asciiGlyphs());
   EXPECT_EQ(drawn.acs, (std::map<char, char>{{'q', 'q'}, {'x', 'x'}}));
   EXPECT_EQ(drawn.acsOn, "\x0E");
   EXPECT_EQ(drawn.enableAcs, "\x1B)0");
+}
+
+TEST(Capabilities, PrintersAndTypesThatCannotMoveTheCursorAreRefused) {
+  auto with = [](bool hc, bool gn, bool cup) {
+    terminfo::Description d;
+    d.hardCopy = hc;
+    d.generic = gn;
+    if (cup) d.strings["cup"] = kCup;
+    return std::optional(d);
+  };
+  struct Case {
+    const char* term;
+    std::optional<terminfo::Description> d;
+    std::string refusal;
+  } cases[] = {
+      {"xterm", with(false, false, true), ""},
+      {"qz-none", std::nullopt, ""},
+      {"unknown", with(false, true, false), ""},
+      {"dumb", with(false, false, false),
+       "qz: the terminal type \"dumb\" cannot move the cursor (its description has no cup); use a terminal that "
+       "can, such as xterm"},
+      {"tty33", with(true, false, false),
+       "qz: the terminal type \"tty33\" is a printer (hard copy) and cannot show a screen; use a terminal, such as "
+       "xterm"},
+      {"dumb-emacs-ansi", with(true, false, true),
+       "qz: the terminal type \"dumb-emacs-ansi\" is a printer (hard copy) and cannot show a screen; use a terminal, "
+       "such as xterm"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusalOf(c.d, c.term, "qz"), c.refusal) << c.term;
 }
 
 TEST(DescribedKeys, OnlyEscapeSequencesAreTaken) {
@@ -109,6 +198,25 @@ TEST(DescribedKeys, OnlyEscapeSequencesAreTaken) {
   std::vector<std::pair<std::string, std::uint8_t>> expected = {
       {"\x1B[2~", kIns}, {"\x1B[1;5F", kCtrlEnd}, {"\x1B[24~", kF12}};
   EXPECT_EQ(keys, expected) << "a Del sent as DEL is the editor's own key, and a lone ESC is Esc";
+}
+
+// st outside keypad transmit mode sends forms of its own; ESC [ P is F1 elsewhere.
+TEST(DescribedKeys, StsOtherFormsCountForStAlone) {
+  terminfo::Description st = describedAs({{"kdch1", "\x1B[3~"}});
+  struct Case {
+    const char* term;
+    bool stForms;
+  } cases[] = {{"st-256color", true}, {"st", true}, {"xterm", false}, {"stv52", false}, {"linux", false}};
+  for (const auto& c : cases) {
+    auto keys = describedKeys(st, c.term);
+    auto has = [&](const std::string& seq, std::uint8_t scan) {
+      return std::find(keys.begin(), keys.end(), std::pair(seq, scan)) != keys.end();
+    };
+    EXPECT_TRUE(has("\x1B[3~", kDel)) << c.term;
+    EXPECT_EQ(has("\x1B[P", kDel), c.stForms) << c.term;
+    EXPECT_EQ(has("\x1B[4h", kIns), c.stForms) << c.term;
+    EXPECT_EQ(has("\x1B[J", kCtrlEnd), c.stForms) << c.term;
+  }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ namespace {
 std::optional<TermCaps> describedCaps(const char* term, bool utf8) {
   auto d = terminfo::describe(term);
   if (!d) return std::nullopt;
-  return capabilitiesOf(*d, term, glyphsOfLocale(utf8));
+  return capabilitiesOf(*d, term, Multiplexer::None, glyphsOfLocale(utf8));
 }
 
 std::vector<std::string> installedTerminals() {
@@ -49,8 +49,8 @@ std::vector<std::string> installedTerminals() {
 // The first failure in the bytes, or "" when every control byte starts one of
 // the description's own strings.
 std::string strayBytes(const std::string& out, const TermCaps& caps) {
-  std::vector<std::string> allowed = {caps.clear, caps.hideCursor, caps.showCursor, caps.enableAcs,
-                                      caps.acsOn, caps.acsOff,     caps.bell,       caps.resetShape};
+  std::vector<std::string> allowed = {caps.clear,  caps.hideCursor, caps.showCursor, caps.enableAcs, caps.acsOn,
+                                      caps.acsOff, caps.bell,       caps.resetShape, caps.keypadOn,  caps.keypadOff};
   if (caps.shape) {
     allowed.push_back(caps.shape(CursorShape::Underline));
     allowed.push_back(caps.shape(CursorShape::HalfBlock));
@@ -78,7 +78,7 @@ TEST(TerminfoSweep, EveryInstalledDescriptionDecodesItsKeysAndDrawsWithItsOwnSeq
   if (terms.size() < 1000) GTEST_SKIP() << "ncurses-term is not installed (" << terms.size() << " descriptions)";
   Screen menu;
   drawMenu(menu);
-  size_t keysChecked = 0, drawn = 0, refused = 0;
+  size_t keysChecked = 0, drawn = 0, refused = 0, refusedPrinters = 0;
   std::vector<std::string> failures;
   for (const std::string& term : terms) {
     // Keys: a string that two keys share may decode to either.
@@ -100,22 +100,23 @@ TEST(TerminfoSweep, EveryInstalledDescriptionDecodesItsKeysAndDrawsWithItsOwnSeq
       ++keysChecked;
     }
     // The menu frame, outside UTF-8 so that line drawing is used where there is one.
-    if (description->get("cup").empty()) {
+    if (!refusalOf(description, term, "quillzap").empty()) {
       ++refused;  // the program refuses such a terminal at start
+      refusedPrinters += description->hardCopy;
       continue;
     }
-    auto caps = capabilitiesOf(*description, term, glyphsOfLocale(false));
+    auto caps = capabilitiesOf(*description, term, Multiplexer::None, glyphsOfLocale(false));
     Renderer renderer(caps);
     std::string out = renderer.frame(menu, 25, 80);
     if (std::string why = strayBytes(out, caps); !why.empty()) failures.push_back(term + " frame: " + why);
-    if (!caps.enableAcs.empty() && out.rfind(caps.enableAcs, 0) != 0) {
+    if (!caps.enableAcs.empty() && out.rfind(caps.keypadOn + caps.enableAcs, 0) != 0) {
       failures.push_back(term + " frame does not begin with enacs");
     }
     ++drawn;
   }
   std::printf(
-      "%zu descriptions, %zu key strings checked, %zu menus drawn, %zu without cursor addressing, %zu failures\n",
-      terms.size(), keysChecked, drawn, refused, failures.size());
+      "%zu descriptions, %zu key strings checked, %zu menus drawn, %zu refused (%zu of them printers), %zu failures\n",
+      terms.size(), keysChecked, drawn, refused, refusedPrinters, failures.size());
   for (size_t i = 0; i < failures.size() && i < 20; ++i) ADD_FAILURE() << failures[i];
   EXPECT_TRUE(failures.empty());
 }
@@ -135,7 +136,7 @@ TEST(TerminfoSweep, CommonDescriptionsByName) {
     Renderer renderer(*caps);
     std::string out = renderer.frame(menu, 25, 80);
     EXPECT_EQ(!caps->enableAcs.empty(), c.hasEnacs) << c.term;
-    EXPECT_EQ(out.rfind(caps->enableAcs, 0), 0u) << c.term << ": enacs comes first";
+    EXPECT_EQ(out.rfind(caps->keypadOn + caps->enableAcs, 0), 0u) << c.term << ": the keypad, then enacs, come first";
     EXPECT_NE(out.find(caps->acsOn + "lqqqqqqqqqk"), std::string::npos) << c.term << ": the small box top";
     EXPECT_EQ(strayBytes(out, *caps), "") << c.term;
   }
