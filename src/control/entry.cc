@@ -17,6 +17,10 @@ int runInTerminal(const char* program, const std::function<int(Console&)>& body,
     return 1;
   }
   signals::install();
+  if (!waitForForeground()) {
+    std::fprintf(stderr, "%s: started in the background, and no shell can bring it to the foreground\n", program);
+    return 1;
+  }
   OpenTerminal opened = openPosixTerminal();
   Console console(*opened.terminal, opened.setup);
   auto closeAll = [&] {

@@ -104,15 +104,16 @@ send Enter
 wait_for "Enter your choice"
 type_text 5
 expect_eq "status after a stop and a resume" "$(wait_exit)" "0"
-# Started in the background of an interactive shell: the first touch of the
-# terminal stops it (SIGTTOU); after fg it takes the terminal and runs.
+# Started in the background of an interactive shell: it stops (SIGTTOU) before
+# anything reaches the terminal, the shell's screen and modes untouched; after
+# fg it takes the terminal and runs.
 rm -f "$WORK/exit.txt"
 fresh_server
 tmx -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "bash --norc -i"
 tmx set-option -g status off
 sleep 0.5
 send "cd $(printf '%q' "$WORK")" Enter
-send "$(printf '%q' "$QZ") &" Enter
+send "clear; echo shell-screen; stty -g > stty.shell; $(printf '%q' "$QZ") &" Enter
 stopped=no
 for _ in $(seq 1 400); do  # up to 20 s: a sanitizer build starts slowly
   pid=$(pgrep -P "$(tmx display -p -t 0 '#{pane_pid}')" -x quillzap || true)
@@ -122,7 +123,12 @@ for _ in $(seq 1 400); do  # up to 20 s: a sanitizer build starts slowly
   fi
   sleep 0.05
 done
-expect_eq "stopped by its first touch of the terminal" "$stopped" "yes"
+expect_eq "stopped before it touched the terminal" "$stopped" "yes"
+expect_eq "the shell's screen, left as it was" "$(row 1)" "shell-screen"
+screen | grep -q "Enter Download Directory" && fail "the first prompt was drawn from the background"
+send "stty -g > stty.stopped" Enter
+sleep 0.3
+expect_eq "the shell's modes while stopped" "$(cat "$WORK/stty.stopped")" "$(cat "$WORK/stty.shell")"
 send "fg; echo \$? > exit.txt" Enter
 wait_for "Enter Download Directory for this file:"
 type_text 'bg'

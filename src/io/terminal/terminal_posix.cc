@@ -225,6 +225,20 @@ std::string terminalRefusal(const char* program) {
   return refusalOf(terminfo::ownDescription(STDOUT_FILENO), term != nullptr ? term : "", program);
 }
 
+bool waitForForeground() {
+  int fd = isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO : STDIN_FILENO;
+  if (isatty(fd) != 1) return true;
+  // A stop is lost on a process group that no shell controls; a few in a row
+  // that leave it in the background mean nobody will bring it forward.
+  constexpr int kStopsAtMost = 8;
+  for (int stops = 0;; ++stops) {
+    pid_t foreground = tcgetpgrp(fd);
+    if (foreground < 0 || foreground == getpgrp()) return true;
+    if (stops == kStopsAtMost) return false;
+    signals::stopBy(SIGTTOU);
+  }
+}
+
 OpenTerminal openPosixTerminal() {
   auto terminal = std::make_unique<PosixTerminal>();
   TerminalSetup setup = terminal->takeSetup();

@@ -14,6 +14,12 @@ namespace qz {
 /// standard error; "" when it can.
 std::string terminalRefusal(const char* program);
 
+/// A job started in the background stops, as a touch of the terminal would
+/// stop it, until the shell brings it to the foreground: neither its modes nor
+/// its screen may reach the terminal before. False when no shell can (the
+/// process group has none).
+bool waitForForeground();
+
 struct OpenTerminal {
   std::unique_ptr<Terminal> terminal;
   TerminalSetup setup;
