@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Runs the program in real terminal emulators (xterm, st, kitty) on a virtual
+# X display, types each key case with xdotool as a user would (through the X
+# server), and prints, per emulator, which cases gave the reply they should, as
+# read back from the command file. Also records the bytes each emulator sends
+# for Del, Ins and Ctrl-End with and without keypad transmit mode.
+# Installs what it needs when run as root.
+#   scripts/emulators.sh [path/to/quillzap] [emulator...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+packages=(xvfb xdotool x11-utils xterm stterm kitty kitty-terminfo libgl1-mesa-dri)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  [ "$(id -u)" -eq 0 ] || { echo "emulators.sh: missing packages: ${missing[*]} (install them, or run as root)" >&2; exit 1; }
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+    { echo "emulators.sh: could not install ${missing[*]}" >&2; exit 1; }
+fi
+QZ=$(readlink -f "${1:-build/quillzap}")
+[ -x "$QZ" ] || { echo "emulators.sh: no program at $QZ; build it first (cmake --build build)" >&2; exit 1; }
+shift || true
+emulators=("$@")
+[ ${#emulators[@]} -gt 0 ] || emulators=(xterm st kitty)
+
+work=$(mktemp -d /tmp/qz-emu-XXXXXX)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "emulators.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1
+
+# name | keys after "abcd" (xdotool names; "sleep" waits past the Esc delay) | the reply
+cases=(
+  "Left|Left|abcX"
+  "Right|Home Right|aXcd"
+  "Home|Home|Xbcd"
+  "End|Home End|abcdX"
+  "Del|Home Delete|Xcd"
+  "Ins|Home Insert|Xabcd"
+  "Backspace|BackSpace BackSpace|abX"
+  "Ctrl-End|Home Right ctrl+End|aX"
+  "Ctrl-Left|ctrl+Left|Xbcd"
+  "Ctrl-Right|Home ctrl+Right|abcdX"
+  "Esc|Escape sleep|X"
+  "Tab|Tab|abcd    X"
+  "F1|F1|abcdX"
+  "Up|Up|abcdX"
+  "Shift-Left|shift+Left|abcX"
+  "Shift-Del|Home shift+Delete|Xcd"
+)
+
+start_emulator() {  # emulator, title, script
+  case $1 in
+    xterm) xterm -geometry 80x25+0+0 -T "$2" -e sh "$3" ;;
+    st) st -g 80x25+0+0 -t "$2" -e sh "$3" ;;
+    kitty) kitty -o initial_window_width=80c -o initial_window_height=25c -o remember_window_size=no \
+      --title "$2" sh "$3" ;;
+  esac >/dev/null 2>&1 &
+}
+
+window_of() {  # title
+  for _ in $(seq 1 200); do
+    wid=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+wait_file() {  # path, tenths of a second
+  for _ in $(seq 1 "$2"); do [ -e "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+
+# One window per emulator runs every case in turn; each case waits for the
+# driver to say its keys were sent.
+run_cases() {  # emulator
+  local emu=$1 dir="$work/$1" n=0
+  mkdir -p "$dir"
+  printf '"u"\r\np\r\nd\r\nCD \\\r\nR\r\n' > "$dir/QUILLZAP.CFG"
+  {
+    echo "cd $(printf '%q' "$dir")"
+    for c in "${cases[@]}"; do
+      n=$((n + 1))
+      echo "mkdir -p $n && cd $n && cp ../QUILLZAP.CFG ."
+      echo ": > ../ready.$n; $(printf '%q' "$QZ") 2>err.txt; echo \$? > ../done.$n; cd .."
+    done
+  } > "$dir/run.sh"
+  start_emulator "$emu" "qz-$emu" "$dir/run.sh"
+  local wid
+  wid=$(window_of "qz-$emu") || { echo "$emu: no window"; return 1; }
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  n=0
+  local passed=0 failed=()
+  for c in "${cases[@]}"; do
+    n=$((n + 1))
+    IFS='|' read -r name keys want <<<"$c"
+    wait_file "$dir/ready.$n" 100 || { failed+=("$name (no start)"); continue; }
+    sleep 0.6  # the program takes the terminal and draws its prompt
+    xdotool windowfocus "$wid" 2>/dev/null || true
+    xdotool type --delay 30 abcd
+    for k in $keys; do
+      if [ "$k" = sleep ]; then sleep 0.4; else xdotool key --delay 30 "$k"; fi
+    done
+    xdotool type --delay 30 X
+    xdotool key Return
+    sleep 0.3
+    xdotool type --delay 30 1
+    sleep 0.2
+    xdotool type --delay 30 K
+    xdotool key Return
+    sleep 0.3
+    xdotool type 5
+    wait_file "$dir/done.$n" 50 || { failed+=("$name (no end)"); continue; }
+    got=$(sed -n 7p "$dir/$n/K.CMD" 2>/dev/null | tr -d '\r')
+    if [ "$got" = "CHDIR \"$want\"" ]; then
+      passed=$((passed + 1))
+    else
+      failed+=("$name: ${got#CHDIR } (wanted \"$want\")")
+    fi
+  done
+  echo "$emu: $passed of ${#cases[@]} key cases pass"
+  for f in "${failed[@]}"; do echo "  $f"; done
+  xdotool windowkill "$wid" 2>/dev/null || true
+}
+
+# The bytes of Del, Ins and Ctrl-End as the emulator sends them, with the
+# keypad in its own mode and in transmit mode.
+key_bytes() {  # emulator
+  local emu=$1 dir="$work/bytes-$1"
+  mkdir -p "$dir"
+  cat > "$dir/run.sh" <<SH
+cd $(printf '%q' "$dir")
+stty raw -echo
+for mode in local transmit; do
+  [ \$mode = transmit ] && tput smkx
+  : > ready.\$mode
+  timeout --foreground 2 cat > bytes.\$mode
+done
+SH
+  start_emulator "$emu" "qz-bytes-$emu" "$dir/run.sh"
+  local wid
+  wid=$(window_of "qz-bytes-$emu") || { echo "$emu: no window"; return 1; }
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  for mode in local transmit; do
+    wait_file "$dir/ready.$mode" 100 || return 1
+    sleep 0.3
+    xdotool windowfocus "$wid" 2>/dev/null || true
+    xdotool key --delay 100 Delete Insert ctrl+End
+    sleep 2
+    printf '%s %-8s Del Ins Ctrl-End: %s\n' "$emu" "$mode" "$(od -An -c "$dir/bytes.$mode" | tr -s ' ')"
+  done
+}
+
+[ "${QZ_EMU_ONLY:-}" = bytes ] || for emu in "${emulators[@]}"; do run_cases "$emu"; done
+[ "${QZ_EMU_ONLY:-}" = keys ] || for emu in "${emulators[@]}"; do key_bytes "$emu"; done
