@@ -58,11 +58,17 @@ start_emulator() {  # emulator, title, script
     st) st -g 80x25+0+0 -t "$2" -e sh "$3" ;;
     kitty) kitty -o initial_window_width=80c -o initial_window_height=25c -o remember_window_size=no \
       --title "$2" sh "$3" ;;
-  esac >/dev/null 2>&1 &
+  esac >"$work/$1.log" 2>&1 &
+}
+
+no_window() {  # emulator
+  echo "$1: no window; it said:"
+  sed 's/^/  /' "$work/$1.log"
+  return 1
 }
 
 window_of() {  # title
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 400); do  # 20 s: a loaded machine starts kitty slowly
     wid=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
     [ -n "$wid" ] && { echo "$wid"; return 0; }
     sleep 0.05
@@ -91,7 +97,7 @@ run_cases() {  # emulator
   } > "$dir/run.sh"
   start_emulator "$emu" "qz-$emu" "$dir/run.sh"
   local wid
-  wid=$(window_of "qz-$emu") || { echo "$emu: no window"; return 1; }
+  wid=$(window_of "qz-$emu") || { no_window "$emu"; return 1; }
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   n=0
   local passed=0 failed=()
@@ -143,7 +149,7 @@ done
 SH
   start_emulator "$emu" "qz-bytes-$emu" "$dir/run.sh"
   local wid
-  wid=$(window_of "qz-bytes-$emu") || { echo "$emu: no window"; return 1; }
+  wid=$(window_of "qz-bytes-$emu") || { no_window "$emu"; return 1; }
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   for mode in local transmit; do
     wait_file "$dir/ready.$mode" 100 || return 1

@@ -8,12 +8,13 @@
 int main(int argc, char** argv) {
   using namespace qz;
   FileSlot slot(posixDisk());
+  std::string afterword;
   return runInTerminal(
       "quillzap",
       [&](Console& console) {
         PosixHost host(console, argc, argv);
-        Session session{console.screen(), console, slot, systemClock(), {}};
+        Session session{console.screen(), console, slot, systemClock(), afterword, {}};
         return runProgram(session, posixDisk(), host);
       },
-      &slot);
+      &slot, &afterword);
 }

@@ -10,7 +10,8 @@
 
 namespace qz {
 
-int runInTerminal(const char* program, const std::function<int(Console&)>& body, FileSlot* slot) {
+int runInTerminal(const char* program, const std::function<int(Console&)>& body, FileSlot* slot,
+                  const std::string* afterword) {
   ensureStandardStreams();
   if (std::string why = terminalRefusal(program); !why.empty()) {
     std::fprintf(stderr, "%s\n", why.c_str());
@@ -26,6 +27,7 @@ int runInTerminal(const char* program, const std::function<int(Console&)>& body,
   auto closeAll = [&] {
     if (slot != nullptr) slot->closeQuietly();
     console.shutdown();
+    if (afterword != nullptr && !afterword->empty()) std::fprintf(stderr, "%s\n", afterword->c_str());
   };
   int status = 1;
   try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "io/console/console.h"
 #include "io/files/file_slot.h"
@@ -13,6 +14,9 @@ namespace qz {
 /// Runs body on the terminal and returns its exit status: 1 when redirected
 /// input ran out; a terminating signal ends the process by that signal. slot,
 /// when given, is closed with what was written before the terminal is restored.
-int runInTerminal(const char* program, const std::function<int(Console&)>& body, FileSlot* slot);
+/// afterword, when given and not empty by then, is printed on standard error
+/// after the terminal is restored.
+int runInTerminal(const char* program, const std::function<int(Console&)>& body, FileSlot* slot,
+                  const std::string* afterword = nullptr);
 
 }  // namespace qz

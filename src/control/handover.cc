@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "control/afterword.h"
 #include "io/files/dos_name.h"
 #include "io/files/path_walk.h"
 #include "io/prompt/key_prompt.h"
@@ -34,7 +35,7 @@ void refusal(Screen& screen, const char* first, const char* second) {
 
 }  // namespace
 
-int handOver(Session& session, Disk& disk, Host& host) {
+int handOver(Session& session, Disk& disk, Host& host, int trappedNumber) {
   SetupProgram setup = findSetupProgram(disk);
   session.slot.closeAll();
   endOfRunKeyPrompt(session.screen, session.keys);
@@ -42,6 +43,7 @@ int handOver(Session& session, Disk& disk, Host& host) {
   std::vector<std::string> argv{setup.path};
   argv.insert(argv.end(), host.arguments().begin(), host.arguments().end());
   int err = host.replaceProcess(setup.fd.get(), argv);
+  session.afterword = afterRefusedStart(trappedNumber, err);
   constexpr int kRefused = 255;
   switch (err) {
     case ENOMEM: return 8;

@@ -11,9 +11,10 @@ namespace qz {
 inline constexpr const char* kSetupProgramName = "QZSETUP.EXE";
 inline constexpr const char* kModuleName = "QUILLZAP";
 
-/// Starts the setup program after the key prompt; returns the exit status when
-/// the system refuses to start it. A failure on the way is raised.
-int handOver(Session& session, Disk& disk, Host& host);
+/// Starts the setup program after the key prompt, to mend the failure
+/// trappedNumber; returns the exit status when the system refuses to start it.
+/// A failure on the way is raised.
+int handOver(Session& session, Disk& disk, Host& host, int trappedNumber);
 
 /// A fatal report ends the run unfinished; a scripted caller must see that.
 inline constexpr int kFatalStatus = 2;

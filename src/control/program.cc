@@ -1,5 +1,6 @@
 #include "control/program.h"
 
+#include "control/afterword.h"
 #include "control/error_trap.h"
 #include "control/handover.h"
 #include "control/menu.h"
@@ -12,10 +13,14 @@ namespace qz {
 namespace {
 
 int trapped(Session& session, Disk& disk, Host& host, ErrorTrap& trap, const Failure& failure) {
-  if (!trap.armed()) return fatalReport(session, failure.number(), failure.location());
+  if (!trap.armed()) {
+    session.afterword = afterFatalReport(0, failure.number());
+    return fatalReport(session, failure.number(), failure.location());
+  }
   try {
-    return handOver(session, disk, host);
+    return handOver(session, disk, host, failure.number());
   } catch (const Failure& inside) {
+    session.afterword = afterFatalReport(failure.number(), inside.number());
     return fatalReport(session, inside.number(), inside.location());
   }
 }
@@ -36,8 +41,9 @@ int runProgram(Session& session, Disk& disk, Host& host) {
     session.slot.closeQuietly();
     endOfRunKeyPrompt(session.screen, session.keys);
     return 0;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // An internal failure (memory exhausted, say) is never trapped; it has no message.
+    session.afterword = afterInternalFailure(e.what());
     return fatalReport(session, 0, Failure(0, Where::current()).location());
   }
 }

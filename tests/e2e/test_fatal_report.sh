@@ -11,6 +11,9 @@ report=$(row 3)
 answer_key_prompt
 expect_eq "exit status after the fatal report" "$(wait_exit)" "2"
 expect_sane_terminal
+# Below the report, once the terminal is restored: what to do, in plain words.
+wait_for "quillzap: File not found; the setup program QZSETUP.EXE, which writes"
+[ "$(screen | grep -c 'quillzap: ')" -eq 1 ] || fail "the plain-words line is shown once"
 
 # A setup file that is no program.
 printf 'not a program\n' > "$WORK/QZSETUP.EXE"
@@ -24,4 +27,5 @@ expect_eq "exit status when the file is no program" "$(wait_exit)" "255"
 expect_eq "first line" "$(row 5)" "run-time error R6006"
 expect_eq "second line" "$(row 6)" "- bad format on exec"
 expect_sane_terminal
+wait_for "quillzap: File not found; the system would not start the setup program"
 finish

@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   qz::FileSlot slot(disk);
   FixedClock clock;
   NoExec host;
-  qz::Session session{screen, keys, slot, clock, {}};
+  std::string afterword;
+  qz::Session session{screen, keys, slot, clock, afterword, {}};
   try {
     qz::runProgram(session, disk, host);
   } catch (const qz::InputEnded&) {

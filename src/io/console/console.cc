@@ -26,7 +26,8 @@ Console::Console(Terminal& terminal, const TerminalSetup& setup)
       outputIsTerminal_(setup.outputIsTerminal),
       renderer_(setup.caps),
       decoder_(setup.utf8, setup.escapeDelayMs) {
-  for (const auto& [sequence, scan] : describedKeys(setup.description, setup.term)) decoder_.addSequence(sequence, scan);
+  for (const auto& [sequence, scan] : describedKeys(setup.description, setup.term))
+    decoder_.addSequence(sequence, scan);
 }
 
 bool Console::interactive() const { return inputIsTerminal_ && outputIsTerminal_; }

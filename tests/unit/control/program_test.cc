@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "control/handover.h"
 #include "io/files/file_slot.h"
 #include "test_support.h"
+#include "version.h"
 
 namespace qz {
 namespace {
@@ -27,7 +29,7 @@ class Run : public test::ScratchDir {
  public:
   int run(Disk& disk) {
     FileSlot slot(disk);
-    Session session{screen_, keys_, slot, clock_, {}};
+    Session session{screen_, keys_, slot, clock_, afterword_, {}};
     int status = runProgram(session, disk, host_);
     state_ = session.state;
     slotAfter_ = slot.mode();
@@ -69,6 +71,7 @@ class Run : public test::ScratchDir {
   AdvancingClock clock_{{2026, 12, 22, 9, 5, 7, 30}, 5};
   FakeHost host_{{"-x", "tail arg"}, ENOEXEC};
   ScriptState state_;
+  std::string afterword_;                              ///< the run's line for standard error
   FileSlot::Mode slotAfter_ = FileSlot::Mode::Closed;  ///< as the run left it, before the slot goes
 };
 
@@ -78,6 +81,7 @@ TEST_F(Run, TypicalRun) {
   choose('4').reply("a.zip").reply("b.arc").reply("c.txt").reply("").choose('5');
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(readFile("TEST.CMD"), test::goldenFile("typical.cmd"));
+  EXPECT_EQ(afterword_, "") << "a run that went well adds nothing";
   EXPECT_EQ(readFile("QZ.XXX"), "") << "left behind empty";
   EXPECT_EQ(clock_.reads(), 2) << "date and time, each read once";
   EXPECT_EQ(host_.replacedWith_, "");
@@ -120,7 +124,7 @@ TEST_F(Run, ARepliesLastColumnsStayWhenTheDownloadPromptIsAskedAgain) {
     std::string seen_;
   } watch(keys_, screen_);
   FileSlot slot(posixDisk());
-  Session session{screen_, watch, slot, clock_, {}};
+  Session session{screen_, watch, slot, clock_, afterword_, {}};
   EXPECT_EQ(runProgram(session, posixDisk(), host_), 0);
   EXPECT_EQ(watch.seen_, "  YZ") << "columns 77 to 80 when the prompt stood again";
 }
@@ -245,11 +249,15 @@ TEST_F(Failing, RefusalsToStartTheSetupProgram) {
     int status;
     const char* first;
     const char* second;
+    const char* afterword;  // after the run's own failure and the system's words
   } cases[] = {
-      {ENOEXEC, 255, "run-time error R6006", "- bad format on exec"},
-      {E2BIG, 255, "run-time error R6007", "- bad environment on exec"},
-      {EACCES, 255, "run-time error R6005", "- not enough memory on exec"},
-      {ENOMEM, 8, "", ""},
+      {ENOEXEC, 255, "run-time error R6006", "- bad format on exec",
+       ": it must be a program, or a script whose first line starts with #!"},
+      {E2BIG, 255, "run-time error R6007", "- bad environment on exec",
+       ": the environment and the command line are too large for it"},
+      {EACCES, 255, "run-time error R6005", "- not enough memory on exec",
+       ": make it executable (chmod u+x QZSETUP.EXE), or run qzsetup here to write QUILLZAP.CFG, or link it: ln -s "},
+      {ENOMEM, 8, "", "", ""},
   };
   for (const auto& c : cases) {
     screen_ = Screen();
@@ -260,6 +268,11 @@ TEST_F(Failing, RefusalsToStartTheSetupProgram) {
     EXPECT_EQ(run(), c.status) << c.err;
     EXPECT_EQ(rowText(screen_, 5), c.first) << c.err;
     EXPECT_EQ(rowText(screen_, 6), c.second) << c.err;
+    std::string opening = std::string(
+                              "quillzap: File not found; the system would not start the setup program "
+                              "QZSETUP.EXE (") +
+                          std::strerror(c.err) + ")";
+    EXPECT_EQ(afterword_.substr(0, opening.size() + std::strlen(c.afterword)), opening + c.afterword) << c.err;
   }
 }
 
@@ -272,6 +285,10 @@ TEST_F(Failing, NoSetupProgramEndsWithTheFatalReport) {
   EXPECT_EQ(report.size(), 77u);
   EXPECT_EQ(rowText(screen_, 5), "Hit any key to return to system");
   EXPECT_EQ(host_.replacedWith_, "");
+  EXPECT_EQ(afterword_,
+            "quillzap: File not found; the setup program QZSETUP.EXE, which writes QUILLZAP.CFG, is not in the "
+            "current directory: run qzsetup here to write QUILLZAP.CFG, or link it: ln -s " QZ_SETUP_INSTALLED
+            " QZSETUP.EXE");
 }
 
 // The report names what went wrong in the hand-over, not the failure that led to it.
@@ -283,6 +300,7 @@ TEST_F(Failing, TheFatalReportNamesTheHandOversFailure) {
   int report = rowOf("Hit any key to return to system") - 2;
   ASSERT_GT(report, 0);
   EXPECT_EQ(rowText(screen_, report).substr(0, 23), "File not found in line ");
+  EXPECT_EQ(afterword_.substr(0, 71), "quillzap: Bad file name; the setup program QZSETUP.EXE, which writes QU");
 }
 
 // Ways another user could have put a setup program in a shared directory.
@@ -311,6 +329,9 @@ TEST_P(PlantedSetup, IsNotRunAndTheFatalReportFollows) {
   EXPECT_EQ(run(), 2);
   EXPECT_EQ(rowText(screen_, 3).substr(0, 31), "Path/File access error in line ");
   EXPECT_EQ(host_.replacedWith_, "");
+  EXPECT_NE(afterword_.find("QZSETUP.EXE was not run: it is no regular file, or another user can change it"),
+            std::string::npos)
+      << afterword_;
 }
 
 INSTANTIATE_TEST_SUITE_P(Failing, PlantedSetup,
@@ -337,6 +358,9 @@ TEST_F(Failing, ASetupProgramInADirectoryOthersCanChangeIsNotRun) {
   EXPECT_EQ(run(), 2);
   EXPECT_EQ(rowText(screen_, 3).substr(0, 31), "Path/File access error in line ");
   EXPECT_EQ(host_.replacedWith_, "");
+  EXPECT_NE(afterword_.find("QZSETUP.EXE was not run: it is no regular file, or another user can change it"),
+            std::string::npos)
+      << afterword_;
 }
 
 TEST_F(Failing, AConfigurationOthersCanChangeHandsOver) {
@@ -484,13 +508,16 @@ TEST_F(Failing, AnInternalFailureGoesStraightToTheFatalReport) {
   } keys;
   writeFile("QUILLZAP.CFG", kConfig);
   FileSlot slot(posixDisk());
-  Session session{screen_, keys, slot, clock_, {}};
+  Session session{screen_, keys, slot, clock_, afterword_, {}};
   EXPECT_EQ(runProgram(session, posixDisk(), host_), 2);
   EXPECT_EQ(rowText(screen_, 16).substr(0, 71),
             "Unprintable error in line No line number in module QUILLZAP at address ")
       << "below the menu's choice prompt";
   EXPECT_EQ(host_.replacedWith_, "") << "no hand-over";
   EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed);
+  EXPECT_EQ(afterword_,
+            "quillzap: an internal failure ended the run (std::bad_alloc); the lines written before it "
+            "are in the command file");
 }
 
 }  // namespace

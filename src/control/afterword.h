@@ -1,0 +1,22 @@
+// The line in plain words that follows a fatal report or a refused hand-over on
+// standard error, once the terminal is restored: the screen keeps its fixed
+// texts, and this line says what went wrong and what to do about it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qz {
+
+/// What led to the fatal report: the hand-over failed with handOverNumber after
+/// the trapped failure trappedNumber; or, when trappedNumber is 0, a failure
+/// came before the trap was armed.
+std::string afterFatalReport(int trappedNumber, int handOverNumber);
+
+/// An internal failure (memory exhausted, say), described by what.
+std::string afterInternalFailure(std::string_view what);
+
+/// The system refused to start the setup program with errno err.
+std::string afterRefusedStart(int trappedNumber, int err);
+
+}  // namespace qz
