@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 if [ "$(id -u)" -eq 0 ]; then
   for p in dialog whiptail; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-      { apt-get update -qq && apt-get install -y -qq dialog whiptail >/dev/null; break; }
+      { apt-get install -y -qq dialog whiptail >/dev/null 2>&1 ||
+        { apt-get update -qq && apt-get install -y -qq dialog whiptail >/dev/null; }; break; }
   done
 fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_BENCH=ON -DBUILD_TESTING=OFF >/dev/null

@@ -15,11 +15,14 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || { echo "emulators.sh: missing packages: ${missing[*]} (install them, or run as root)" >&2; exit 1; }
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1 ||
+    { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; } ||
     { echo "emulators.sh: could not install ${missing[*]}" >&2; exit 1; }
 fi
-QZ=$(readlink -f "${1:-build/quillzap}")
-[ -x "$QZ" ] || { echo "emulators.sh: no program at $QZ; build it first (cmake --build build)" >&2; exit 1; }
+QZ=${1:-build/quillzap}
+[ -x "$QZ" ] || { echo "emulators.sh: no program at $QZ; build it first (cmake -S . -B build && cmake --build build)" >&2; exit 1; }
+QZ=$(readlink -f "$QZ")
 shift || true
 emulators=("$@")
 [ ${#emulators[@]} -gt 0 ] || emulators=(xterm st kitty)

@@ -30,8 +30,10 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing ${missing[*]} ..." >&2
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" >/dev/null
+  # The package lists on hand first; refreshed only when they do not serve.
+  apt-get install -y -qq "${missing[@]}" >/dev/null 2>&1 ||
+    { apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null; } ||
+    { echo "install-deps.sh: could not install ${missing[*]}" >&2; exit 1; }
 fi
 if need_latin1 "${1:-test}"; then
   localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1

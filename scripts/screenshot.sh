@@ -11,17 +11,23 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  [ "$(id -u)" -eq 0 ] || { echo "Missing packages: ${missing[*]}" >&2; exit 1; }
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  [ "$(id -u)" -eq 0 ] || { echo "screenshot.sh: missing packages: ${missing[*]} (install them, or run as root)" >&2; exit 1; }
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -qq "${missing[@]}" >/dev/null 2>&1 ||
+    { apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null; } ||
+    { echo "screenshot.sh: could not install ${missing[*]}" >&2; exit 1; }
 fi
-QZ=$(readlink -f "${1:-build/quillzap}")
-[ -x "$QZ" ] || { echo "build quillzap first (cmake --build build)" >&2; exit 1; }
+QZ=${1:-build/quillzap}
+[ -x "$QZ" ] || { echo "screenshot.sh: no program at $QZ; build it first (cmake -S . -B build && cmake --build build)" >&2; exit 1; }
+QZ=$(readlink -f "$QZ")
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 printf '"76543,210"\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELVANE\r\n' > "$work/QUILLZAP.CFG"
-display=:77
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
-sleep 1
+# The server picks a free display and says which.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "screenshot.sh: Xvfb did not start" >&2; exit 1; }
+display=":$(cat "$work/display")"
 cat > "$work/run.sh" <<SH
 cd $(printf '%q' "$work")
 exec $(printf '%q' "$QZ")
@@ -30,6 +36,7 @@ DISPLAY=$display LANG=C.UTF-8 LC_ALL=C.UTF-8 xterm -geometry 80x25+0+0 -fa 'Deja
   -bg black -fg grey80 -title quillzap -e bash "$work/run.sh" > /dev/null 2>&1 &
 sleep 2
 wid=$(DISPLAY=$display xwininfo -root -tree | awk '/"quillzap"/ {print $1; exit}')
+[ -n "$wid" ] || { echo "screenshot.sh: xterm showed no window" >&2; exit 1; }
 # Keys go in through the X server (XTEST), as a user would type them.
 DISPLAY=$display xdotool windowfocus --sync "$wid"
 DISPLAY=$display xdotool type --delay 50 'C:\DL'

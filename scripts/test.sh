@@ -27,7 +27,7 @@ step "man pages"
 scripts/lint-man.sh build/man/quillzap.1 build/man/qzsetup.1 || status=1
 
 step "Debian package"
-scripts/package.sh build-release || status=1
+DEBFULLNAME="quillzap test build" DEBEMAIL="test-build@quillzap.example" scripts/package.sh build-deb || status=1
 
 step "sanitizer build and test (clang, ASan + UBSan, fuzz targets)"
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQZ_WERROR=ON \
