@@ -17,6 +17,10 @@ if [ "$(id -u)" -eq 0 ]; then
         { apt-get update -qq && apt-get install -y -qq dialog whiptail >/dev/null; }; break; }
   done
 fi
+# The code measured is the tree as it stands now, before anything is built.
+commit=$(git rev-parse --short HEAD 2>/dev/null || echo "no git")
+[ -z "$(git status --porcelain --untracked-files=no -- src bench CMakeLists.txt 2>/dev/null)" ] ||
+  commit="$commit with uncommitted changes to the code"
 configure() {  # directory, options...
   local dir=$1
   shift
@@ -29,8 +33,7 @@ cmake --build build-bench-shared -j"$(nproc)" --target quillzap >/dev/null
 configure build-bench-static -DQZ_STATIC_LINK=ON
 cmake --build build-bench-static -j"$(nproc)" --target quillzap >/dev/null
 
-commit=$(git rev-parse --short HEAD 2>/dev/null || echo "no git")
-[ -z "$(git status --porcelain --untracked-files=no 2>/dev/null)" ] || commit="$commit with uncommitted changes"
+
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 tmp=$(mktemp)
 trap 'rm -f "$tmp"' EXIT
