@@ -3,15 +3,38 @@
 #pragma once
 
 #include <exception>
-#include <source_location>
 #include <string>
 #include <string_view>
+#include <version>
+#if defined(__cpp_lib_source_location)
+#include <source_location>
+#endif
 
 namespace qz {
 
 /// Where a failing step stands in the source; filled in at the caller when used
 /// as a default argument (Where where = Where::current()).
+#if defined(__cpp_lib_source_location)
 using Where = std::source_location;
+#else
+// clang before 15 cannot build libstdc++'s std::source_location; the same
+// two answers from the builtins it has.
+class Where {
+ public:
+  static constexpr Where current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) noexcept {
+    Where w;
+    w.file_ = file;
+    w.line_ = line;
+    return w;
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr unsigned line() const noexcept { return line_; }
+
+ private:
+  const char* file_ = "";
+  unsigned line_ = 0;
+};
+#endif
 
 class Failure : public std::exception {
  public:
