@@ -1,7 +1,8 @@
 // A redirected run that enters many file names at choice 4 and finishes, timed
-// against awk writing the same download blocks to a file in the same run.
+// against awk writing the same download blocks to a file in the same run, and
+// against the limit: the write(2) calls of 512 bytes for those bytes alone.
 //
-//   download_bench RUNS path/to/quillzap [NAMES]
+//   download_bench RUNS path/to/quillzap [NAMES [path/to/io_floor]]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -68,24 +69,28 @@ std::string awkProgram(int names, const std::string& out) {
 
 struct Case {
   std::vector<double> ms, kib;
+  void add(const Result& r) {
+    ms.push_back(r.ms);
+    kib.push_back(r.peakKiB);
+  }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s RUNS path/to/quillzap [NAMES]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s RUNS path/to/quillzap [NAMES [path/to/io_floor]]\n", argv[0]);
     return 2;
   }
   int runs = std::atoi(argv[1]);
   char* quillzap = realpath(argv[2], nullptr);
   int names = argc > 3 ? std::atoi(argv[3]) : 100000;
+  char* ioFloor = argc > 4 ? realpath(argv[4], nullptr) : nullptr;
   if (quillzap == nullptr) return 2;
   char dirTemplate[] = "/tmp/qz-dl-bench-XXXXXX";
   std::string dir = mkdtemp(dirTemplate);
   std::ofstream(dir + "/QUILLZAP.CFG", std::ios::binary) << "ID\r\nPW\r\n555\r\nexit\r\nC:\\\r\n";
 
-  Case ours, theirs, oursSmall;
   auto input = [&](int count) {
     std::string path = dir + "/input." + std::to_string(count);
     std::ofstream in(path, std::ios::binary);
@@ -99,17 +104,15 @@ int main(int argc, char** argv) {
     return path;
   };
   std::string big = input(names), small = input(names / 10);
-  for (int r = 0; r < runs; ++r) {
-    Result a = timed(dir, {quillzap}, big);
-    ours.ms.push_back(a.ms), ours.kib.push_back(a.peakKiB);
-    Result b = timed(dir, {"awk", awkProgram(names, "awk.out")}, "");
-    theirs.ms.push_back(b.ms), theirs.kib.push_back(b.peakKiB);
-    Result c = timed(dir, {quillzap}, small);
-    oursSmall.ms.push_back(c.ms), oursSmall.kib.push_back(c.peakKiB);
-  }
+  timed(dir, {quillzap}, big);  // the bytes the limit writes, and a warm cache
   long ourBytes = fileSize(dir + "/BENCH.CMD");
-  timed(dir, {quillzap}, big);
-  ourBytes = fileSize(dir + "/BENCH.CMD");
+  Case ours, theirs, oursSmall, limit;
+  for (int r = 0; r < runs; ++r) {  // interleaved, so machine noise hits all alike
+    ours.add(timed(dir, {quillzap}, big));
+    theirs.add(timed(dir, {"awk", awkProgram(names, "awk.out")}, ""));
+    oursSmall.add(timed(dir, {quillzap}, small));
+    if (ioFloor != nullptr) limit.add(timed(dir, {ioFloor, "write", "floor.out", std::to_string(ourBytes)}, ""));
+  }
   long awkBytes = fileSize(dir + "/awk.out");
   auto t = bench::summarise(ours.ms), a = bench::summarise(theirs.ms), s = bench::summarise(oursSmall.ms);
   auto m = bench::summarise(ours.kib), am = bench::summarise(theirs.kib), sm = bench::summarise(oursSmall.kib);
@@ -119,8 +122,16 @@ int main(int argc, char** argv) {
               ourBytes);
   std::printf("| awk, same blocks | %s | %s | %ld |\n", bench::show(a).c_str(), bench::show(am, 0).c_str(), awkBytes);
   std::printf("| quillzap, %d names | %s | %s | |\n", names / 10, bench::show(s).c_str(), bench::show(sm, 0).c_str());
+  auto w = bench::summarise(limit.ms);
+  if (ioFloor != nullptr) {
+    std::printf("| the limit: write(2) of 512 bytes alone, %ld calls | %s | %s | %ld |\n", (ourBytes + 511) / 512,
+                bench::show(w).c_str(), bench::show(bench::summarise(limit.kib), 0).c_str(), ourBytes);
+  }
   std::printf("\ntime ratio quillzap/awk: %.2f; peak RSS with %d names / with %d names: %.2f\n", t.median / a.median,
               names, names / 10, m.median / sm.median);
+  if (ioFloor != nullptr) {
+    std::printf("time ratio quillzap/limit: %.2f; awk/limit: %.2f\n", t.median / w.median, a.median / w.median);
+  }
   std::string cleanup = "rm -rf " + dir;
   return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }

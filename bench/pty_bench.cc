@@ -37,6 +37,7 @@ struct Program {
 struct Sample {
   double startMs = 0, firstFrameBytes = 0, bytesPerChar = 0, steadyBytesPerChar = 0;
   double idleCpuMs = 0, idleWakeups = 0, idleBytes = 0, peakKiB = 0;
+  double echoUs = 0, cpuPerKeyUs = 0;
 };
 
 // Reads what the terminal sends until it has been quiet for quietMs (or maxMs passed).
@@ -80,6 +81,37 @@ double cpuMs(pid_t pid) {
     }
   }
   return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// CPU time the process has run, user and system, in nanoseconds (the
+// scheduler's own count: finer than the clock ticks of /proc/PID/stat).
+double runNs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  in >> ns;
+  return ns;
+}
+
+// Keys typed one at a time: the time until the first byte of the echo arrives,
+// and the CPU the process spent per key.
+void timeKeys(int fd, pid_t pid, Sample& s) {
+  constexpr int kKeys = 50;
+  std::vector<double> latency;
+  double before = runNs(pid);
+  for (int i = 0; i < kKeys; ++i) {
+    char c = static_cast<char>('a' + i % 26);
+    auto sent = Clock::now();
+    if (write(fd, &c, 1) != 1) break;
+    struct pollfd p {
+      fd, POLLIN, 0
+    };
+    if (poll(&p, 1, 500) <= 0) break;
+    latency.push_back(1000.0 * msSince(sent));
+    drain(fd, 2, 100);  // the rest of the echo, whatever its size
+  }
+  if (latency.empty()) return;
+  s.echoUs = bench::summarise(latency).median;
+  s.cpuPerKeyUs = (runNs(pid) - before) / 1000.0 / static_cast<double>(latency.size());
 }
 
 bool measure(const Program& prog, Sample& s) {
@@ -134,6 +166,7 @@ bool measure(const Program& prog, Sample& s) {
   for (double b : perChar) total += b;
   s.bytesPerChar = perChar.empty() ? 0 : total / static_cast<double>(perChar.size());
   s.steadyBytesPerChar = bench::summarise(std::vector<double>(perChar.begin() + 5, perChar.end())).median;
+  timeKeys(fd, pid, s);
 
   auto before = procStatus(pid);
   double cpuBefore = cpuMs(pid);
@@ -210,6 +243,7 @@ int main(int argc, char** argv) {
       {"bytes per typed char", &Sample::bytesPerChar, 2}, {"bytes per char, steady", &Sample::steadyBytesPerChar, 1},
       {"idle 3 s: CPU (ms)", &Sample::idleCpuMs, 1},      {"idle 3 s: wake-ups", &Sample::idleWakeups, 0},
       {"idle 3 s: bytes sent", &Sample::idleBytes, 0},    {"peak memory VmHWM (KiB)", &Sample::peakKiB, 0},
+      {"key to echo (us)", &Sample::echoUs, 0},           {"CPU per key (us)", &Sample::cpuPerKeyUs, 1},
   };
   std::printf("Medians (min-max) over %d runs, 80x25 pty, TERM=xterm-256color, C.UTF-8\n\n", runs);
   std::printf("| measure |");

@@ -27,7 +27,8 @@ configure() {  # directory, options...
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF "$@" >/dev/null
 }
 configure build-bench -DQZ_BENCH=ON
-cmake --build build-bench -j"$(nproc)" --target quillzap pty_bench download_bench esc_bench floor >/dev/null
+cmake --build build-bench -j"$(nproc)" --target quillzap pty_bench download_bench esc_bench config_bench floor \
+  floor_static io_floor >/dev/null
 configure build-bench-shared -DQZ_STATIC_RUNTIME=OFF
 cmake --build build-bench-shared -j"$(nproc)" --target quillzap >/dev/null
 configure build-bench-static -DQZ_STATIC_LINK=ON
@@ -57,11 +58,17 @@ trap 'rm -f "$tmp"' EXIT
   echo
   echo "## The static build (QZ_STATIC_LINK=ON, as scripts/run.sh makes it)"
   echo
-  build-bench/bench/pty_bench "$runs" build-bench-static/quillzap build-bench/bench/floor
+  echo "(the raw floor here is linked fully statically too)"
+  echo
+  build-bench/bench/pty_bench "$runs" build-bench-static/quillzap build-bench/bench/floor_static
   echo
   echo "## The download loop"
   echo
-  build-bench/bench/download_bench "${DOWNLOAD_RUNS:-7}" build-bench/quillzap 100000
+  build-bench/bench/download_bench "${DOWNLOAD_RUNS:-7}" build-bench/quillzap 100000 build-bench/bench/io_floor
+  echo
+  echo "## 100 MiB of blanks before the items of QUILLZAP.CFG"
+  echo
+  build-bench/bench/config_bench "${DOWNLOAD_RUNS:-7}" build-bench/quillzap build-bench/bench/io_floor 100
   echo
   echo "## A lone Esc"
   echo

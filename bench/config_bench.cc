@@ -1,0 +1,82 @@
+// A configuration file with 100 MB of blanks before its first item: the
+// program's whole redirected run (the download directory, the settings read,
+// choice 5) timed against the limit, the same read(2) calls of 512 bytes alone.
+//
+//   config_bench RUNS path/to/quillzap path/to/io_floor [MEGABYTES]
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_stats.h"
+
+namespace {
+
+// Runs argv in dir with stdin from inputPath (or /dev/null), stdout to /dev/null; milliseconds.
+double timed(const std::string& dir, const std::vector<std::string>& argv, const std::string& inputPath) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    int in = open(inputPath.empty() ? "/dev/null" : inputPath.c_str(), O_RDONLY);
+    int out = open("/dev/null", O_WRONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::fprintf(stderr, "%s exited with %d\n", argv[0].c_str(), status);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s RUNS path/to/quillzap path/to/io_floor [MEGABYTES]\n", argv[0]);
+    return 2;
+  }
+  int runs = std::atoi(argv[1]);
+  char* quillzap = realpath(argv[2], nullptr);
+  char* ioFloor = realpath(argv[3], nullptr);
+  long megabytes = argc > 4 ? std::atol(argv[4]) : 100;
+  if (quillzap == nullptr || ioFloor == nullptr) return 2;
+  char dirTemplate[] = "/tmp/qz-cfg-bench-XXXXXX";
+  std::string dir = mkdtemp(dirTemplate);
+  {
+    std::ofstream cfg(dir + "/QUILLZAP.CFG", std::ios::binary);
+    std::string blanks(1 << 20, ' ');
+    for (long i = 0; i < megabytes; ++i) cfg << blanks;
+    cfg << "ID\r\nPW\r\n555\r\nexit\r\nC:\\\r\n";
+  }
+  std::string config = dir + "/QUILLZAP.CFG";
+  std::ofstream(dir + "/input", std::ios::binary) << "d\n5";
+  std::vector<double> ours, limit;
+  timed(dir, {ioFloor, "read", config}, "");  // a warm page cache for both
+  for (int r = 0; r < runs; ++r) {
+    ours.push_back(timed(dir, {quillzap}, dir + "/input"));
+    limit.push_back(timed(dir, {ioFloor, "read", config}, ""));
+  }
+  auto o = bench::summarise(ours), l = bench::summarise(limit);
+  std::printf("Medians (min-max) over %d runs; QUILLZAP.CFG with %ld MiB of blanks before its items\n\n", runs,
+              megabytes);
+  std::printf("| run | time (ms) |\n|---|---|\n");
+  std::printf("| quillzap: the directory, the settings, choice 5 | %s |\n", bench::show(o).c_str());
+  std::printf("| the limit: read(2) of 512 bytes alone, %ld calls | %s |\n", (megabytes << 20) / 512 + 1,
+              bench::show(l).c_str());
+  std::printf("\ntime ratio quillzap/limit: %.2f\n", o.median / l.median);
+  std::string cleanup = "rm -rf " + dir;
+  return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+}
