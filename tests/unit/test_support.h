@@ -21,6 +21,7 @@
 #include "io/console/exits.h"
 #include "io/console/key_source.h"
 #include "io/console/screen.h"
+#include "io/failure.h"
 #include "io/files/disk.h"
 
 namespace qz::test {
@@ -222,6 +223,20 @@ inline bool giveAway(const std::filesystem::path& p) {
 }
 
 /// A row of the screen with trailing blanks removed, for readable comparisons.
+/// Up to n items from next(); a failure is recorded as "#number" and ends the list.
+inline std::vector<std::string> readItems(const std::function<std::string()>& next, int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) {
+    try {
+      out.push_back(next());
+    } catch (const Failure& f) {
+      out.push_back("#" + std::to_string(f.number()));
+      break;
+    }
+  }
+  return out;
+}
+
 inline std::string rowText(const Screen& s, int row) {
   std::string r(s.row(row));
   r.erase(r.find_last_not_of(' ') + 1);

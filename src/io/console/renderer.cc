@@ -1,5 +1,7 @@
 #include "io/console/renderer.h"
 
+#include <cstring>
+
 #include "io/cp437.h"
 
 namespace qz {
@@ -196,6 +198,7 @@ void Renderer::drawCells(const Screen& screen, std::string& out) {
   for (int r = 1; r <= Screen::kRows; ++r) {
     const auto* model = reinterpret_cast<const std::uint8_t*>(screen.row(r).data());
     auto* shown = shown_.data() + (r - 1) * Screen::kCols;
+    if (std::memcmp(model, shown, Screen::kCols) == 0) continue;  // most rows, most frames
     for (int c = 1; c <= Screen::kCols; ++c) {
       if (model[c - 1] == shown[c - 1]) continue;
       bool sameRowAhead = cursorKnown_ && curRow_ == r && curCol_ < c && c - curCol_ <= kShortGap;

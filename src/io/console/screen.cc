@@ -94,10 +94,19 @@ std::string_view Screen::row(int row) const {
 }
 
 int Screen::lastUsedRow() const {
+  // Asked for at every frame: a row of spaces, by far the most common blank
+  // row, is told by one compare.
+  static constexpr std::array<char, kCols> kSpaces = [] {
+    std::array<char, kCols> a{};
+    a.fill(' ');
+    return a;
+  }();
   // 0x00 and 0xFF show as blanks too.
   constexpr std::string_view kBlankGlyphs(" \0\xFF", 3);
   for (int r = kRows; r >= 1; --r) {
-    if (row(r).find_first_not_of(kBlankGlyphs) != std::string_view::npos) return r;
+    std::string_view cells = row(r);
+    if (std::memcmp(cells.data(), kSpaces.data(), kCols) == 0) continue;
+    if (cells.find_first_not_of(kBlankGlyphs) != std::string_view::npos) return r;
   }
   return 0;
 }

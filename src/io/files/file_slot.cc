@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "io/failure.h"
 #include "io/files/dos_name.h"
@@ -17,6 +19,20 @@ int FileSlot::peek() {
     if (n == 0) return kEnd;
   }
   return static_cast<unsigned char>(buffer_[taken_]);
+}
+
+void FileSlot::skipRun(unsigned char b) {
+  std::uint64_t eight = 0x0101010101010101ull * b;
+  while (peek() == b) {  // refills an empty buffer
+    size_t at = taken_;
+    // Eight bytes to a compare while they all match, then one at a time.
+    for (std::uint64_t word; at + 8 <= used_; at += 8) {
+      std::memcpy(&word, buffer_.data() + at, 8);
+      if (word != eight) break;
+    }
+    while (at < used_ && static_cast<unsigned char>(buffer_[at]) == b) ++at;
+    taken_ = at;
+  }
 }
 
 std::string FileSlot::resolve(std::string_view name, const Where& where) {

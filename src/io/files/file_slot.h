@@ -45,6 +45,7 @@ class FileSlot : private ByteSource {
   // The item reader takes bytes straight from the buffer, refilled from the disk.
   int peek() override;
   void advance() override { ++taken_; }
+  void skipRun(unsigned char b) override;
   std::string resolve(std::string_view name, const Where& where);
   void append(std::string_view bytes, const Where& where);
   /// Writes the buffer to the disk; 0, or the errno that stopped it.

@@ -21,7 +21,7 @@ void ItemReader::append(std::string& item, int b, const Where& where) {
 }
 
 std::string ItemReader::read(Where where) {
-  while (peek() == ' ') advance();
+  skipBlanks();
   if (peek() == ByteSource::kEnd) raise(kInputPastEnd, where);
   return peek() == '"' ? readQuoted(where) : readPlain(where);
 }
@@ -33,7 +33,7 @@ std::string ItemReader::readQuoted(const Where& where) {
     if (b != 0) append(item, b, where);
   }
   if (peek() == '"') advance();
-  while (peek() == ' ') advance();
+  skipBlanks();
   if (peek() == ',') {
     advance();
   } else if (peek() == '\r') {

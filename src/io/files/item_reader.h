@@ -16,6 +16,11 @@ class ByteSource {
   /// The next byte without taking it, or kEnd.
   virtual int peek() = 0;
   virtual void advance() = 0;
+  /// Takes every byte equal to b from here on. Blanks before an item can run to
+  /// many megabytes: a source with a buffer skips them a buffer at a time.
+  virtual void skipRun(unsigned char b) {
+    while (peek() == b) advance();
+  }
 };
 
 /// Bytes held in memory.
@@ -40,6 +45,9 @@ class ItemReader {
  private:
   int peek();
   void advance() { source_.advance(); }
+  void skipBlanks() {
+    if (!ended_) source_.skipRun(' ');
+  }
   void append(std::string& item, int b, const Where& where);
   std::string readQuoted(const Where& where);
   std::string readPlain(const Where& where);

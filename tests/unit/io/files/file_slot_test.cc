@@ -5,8 +5,11 @@
 
 #include <cerrno>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "io/failure.h"
+#include "io/files/item_reader.h"
 #include "memory_disk.h"
 #include "test_support.h"
 
@@ -107,6 +110,27 @@ TEST_F(FileSlotTest, ReadsItemsAcrossBufferRefills) {
   for (int i = 0; i < 300; ++i) ASSERT_EQ(slot.readItem(), "item" + std::to_string(i));
   EXPECT_EQ(failureOf([&] { slot.readItem(); }), kInputPastEnd);
   slot.closeAll();
+}
+
+// Blanks before an item are skipped a buffer at a time: the items must be the
+// ones the byte-at-a-time reader finds, whatever runs cross the 512-byte refills.
+TEST_F(FileSlotTest, RunsOfBlanksAcrossRefillsReadAsByteByByte) {
+  for (size_t blanks : {0, 7, 8, 9, 504, 511, 512, 513, 1025, 4099}) {
+    std::vector<std::string> tails = {"x\r\n", "\x1A x", "", "\"q\"" + std::string(blanks, ' ') + ",y",
+                                      std::string(" \0 z", 4)};
+    for (const std::string& tail : tails) {
+      std::string data = std::string(blanks, ' ') + tail;
+      writeFile("DATA", data);
+      FileSlot slot(posixDisk());
+      slot.openForReading("data");
+      std::vector<std::string> got = test::readItems([&] { return slot.readItem(); }, 4);
+      slot.closeAll();
+      StringSource bytes(data);
+      ItemReader reference(bytes);
+      EXPECT_EQ(got, test::readItems([&] { return reference.read(); }, 4))
+          << blanks << " blanks, then [" << tail << "]";
+    }
+  }
 }
 
 TEST_F(FileSlotTest, WrongUseOfTheSlot) {

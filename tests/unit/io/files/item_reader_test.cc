@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "io/failure.h"
+#include "test_support.h"
 
 namespace qz {
 namespace {
@@ -13,16 +14,7 @@ namespace {
 std::vector<std::string> items(const std::string& data, int n = 5) {
   StringSource src(data);
   ItemReader reader(src);
-  std::vector<std::string> out;
-  for (int i = 0; i < n; ++i) {
-    try {
-      out.push_back(reader.read());
-    } catch (const Failure& f) {
-      out.push_back("#" + std::to_string(f.number()));
-      break;
-    }
-  }
-  return out;
+  return test::readItems([&] { return reader.read(); }, n);
 }
 
 using V = std::vector<std::string>;
