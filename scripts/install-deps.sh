@@ -6,7 +6,7 @@
 set -euo pipefail
 build=(g++ cmake make pkg-config libncurses-dev)
 test=(googletest libgtest-dev tmux clang libclang-rt-14-dev clang-format procps
-      mandoc groff lintian dpkg-dev file ncurses-term ncurses-bin locales)
+      mandoc groff lintian dpkg-dev file ncurses-term ncurses-bin locales python3)
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;
   test) packages=("${build[@]}" "${test[@]}") ;;

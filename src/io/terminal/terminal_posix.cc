@@ -6,8 +6,11 @@
 // can show and the keys it sends come from its description (terminfo.h).
 #include "io/terminal/terminal_posix.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -50,11 +53,33 @@ int escapeDelayFromEnvironment() {
   return static_cast<int>(ms);
 }
 
+// The output terminal opened a second time, non-blocking, so that a write that
+// fits needs no poll before it, and one that would block waits in ppoll, where
+// the held signals are let in. O_NONBLOCK on standard output itself would
+// change the open file the shell shares. Only with descriptors to spare: the
+// hand-over must still find two free ones under a tight limit.
+int nonBlockingTwin() {
+  struct rlimit files {};
+  constexpr rlim_t kSpareEnough = 64;
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur < kSpareEnough) return -1;
+  int twin = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (twin < 0) return -1;
+  struct stat out {
+  }, again{};
+  if (fstat(STDOUT_FILENO, &out) != 0 || fstat(twin, &again) != 0 || !S_ISCHR(again.st_mode) ||
+      out.st_rdev != again.st_rdev) {
+    ::close(twin);
+    return -1;
+  }
+  return twin;
+}
+
 class PosixTerminal final : public Terminal {
  public:
   PosixTerminal() {
     inTty_ = isatty(STDIN_FILENO) == 1;
     outTty_ = isatty(STDOUT_FILENO) == 1;
+    if (outTty_) twin_ = nonBlockingTwin();
     bool utf8 = useUserLocale();
     const std::optional<terminfo::Description>* own = nullptr;
     if (inTty_ || outTty_) own = &terminfo::ownDescription(outTty_ ? STDOUT_FILENO : STDIN_FILENO);
@@ -92,7 +117,10 @@ class PosixTerminal final : public Terminal {
     updateSize();
   }
 
-  ~PosixTerminal() override { restore(); }
+  ~PosixTerminal() override {
+    restore();
+    if (twin_ >= 0) ::close(twin_);
+  }
 
   /// What the terminal told about itself, handed over once.
   TerminalSetup takeSetup() { return std::move(setup_); }
@@ -133,7 +161,8 @@ class PosixTerminal final : public Terminal {
   TerminalSize size() override { return size_; }
 
   void restore() override {
-    if (modesSaved && !gone_) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
+    // Output that will not drain is not waited for.
+    if (modesSaved && !gone_) tcsetattr(STDIN_FILENO, stuck_ ? TCSANOW : TCSADRAIN, &savedModes);
   }
 
  private:
@@ -172,14 +201,32 @@ class PosixTerminal final : public Terminal {
   // reader cannot hold the program past a signal that ends or stops it.
   void writeAll(std::string_view bytes) {
     constexpr size_t kPiece = 4096;  // a pipe takes this much whole once it polls writable
-    while (!bytes.empty() && !gone_) {
+    while (!bytes.empty() && !gone_ && !stuck_) {
+      if (twin_ >= 0) {
+        // Most writes fit at once: no wait, and no poll before them.
+        ssize_t n = ::write(twin_, bytes.data(), std::min(bytes.size(), kPiece));
+        if (n > 0) {
+          bytes.remove_prefix(static_cast<size_t>(n));
+          continue;
+        }
+        if (n < 0 && errno == EINTR && (signals::termination() != 0 || signals::stopPending())) return;
+        if (n == 0 || (errno != EAGAIN && errno != EINTR)) return lost();
+      }
       struct pollfd fd = {STDOUT_FILENO, POLLOUT, 0};
-      int ready = signals::waitFor(&fd, 1, -1);
+      // After a terminating signal the terminal gets a short while to take the
+      // last bytes: one that reads nothing must not keep the program from ending.
+      constexpr int kLastBytesMs = 500;
+      int ready = signals::waitFor(&fd, 1, signals::termination() != 0 ? kLastBytesMs : -1);
+      if (ready == 0) {
+        stuck_ = true;
+        return;
+      }
       if (ready < 0 && errno == EINTR) {
         if (signals::termination() != 0 || signals::stopPending()) return;
         continue;
       }
       if (ready < 0 || (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return lost();
+      if (twin_ >= 0) continue;  // writable now: the write above takes it
       ssize_t n = ::write(STDOUT_FILENO, bytes.data(), std::min(bytes.size(), kPiece));
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) return lost();
@@ -209,6 +256,8 @@ class PosixTerminal final : public Terminal {
 
   bool inTty_ = false;
   bool outTty_ = false;
+  int twin_ = -1;       // the output terminal opened again, non-blocking; -1 when not
+  bool stuck_ = false;  // on the way out, the terminal took no more output
   bool ended_ = false;
   bool gone_ = false;   // the terminal hung up: nothing more is sent to it
   int stopSignal_ = 0;  // a stop signal waiting for the screen to be given back
