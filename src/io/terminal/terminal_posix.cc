@@ -53,11 +53,14 @@ int escapeDelayFromEnvironment() {
   return static_cast<int>(ms);
 }
 
-// The output terminal opened a second time, non-blocking, so that a write that
-// fits needs no poll before it, and one that would block waits in ppoll, where
-// the held signals are let in. O_NONBLOCK on standard output itself would
-// change the open file the shell shares. Only with descriptors to spare: the
-// hand-over must still find two free ones under a tight limit.
+// A write to the terminal must never block with the held signals shut out: a
+// terminal that reads nothing (a frozen emulator) would then keep a SIGTERM
+// from ending the program, since a poll that finds a little room says nothing
+// of a larger write. So writes go to the output terminal opened a second time,
+// non-blocking, and only one that cannot go on waits, in ppoll, where the held
+// signals are let in. O_NONBLOCK on standard output itself would change the
+// open file the shell shares. Only with descriptors to spare: the hand-over
+// must still find two free ones under a tight limit.
 int nonBlockingTwin() {
   struct rlimit files {};
   constexpr rlim_t kSpareEnough = 64;
@@ -203,7 +206,7 @@ class PosixTerminal final : public Terminal {
     constexpr size_t kPiece = 4096;  // a pipe takes this much whole once it polls writable
     while (!bytes.empty() && !gone_ && !stuck_) {
       if (twin_ >= 0) {
-        // Most writes fit at once: no wait, and no poll before them.
+        // Most writes fit at once, with no poll before them.
         ssize_t n = ::write(twin_, bytes.data(), std::min(bytes.size(), kPiece));
         if (n > 0) {
           bytes.remove_prefix(static_cast<size_t>(n));
