@@ -3,11 +3,8 @@
 // choice 5) timed against the limit, the same read(2) calls of 512 bytes alone.
 //
 //   config_bench RUNS path/to/quillzap path/to/io_floor [MEGABYTES]
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,33 +12,9 @@
 #include <vector>
 
 #include "bench_stats.h"
+#include "timed_run.h"
 
-namespace {
-
-// Runs argv in dir with stdin from inputPath (or /dev/null), stdout to /dev/null; milliseconds.
-double timed(const std::string& dir, const std::vector<std::string>& argv, const std::string& inputPath) {
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    int in = open(inputPath.empty() ? "/dev/null" : inputPath.c_str(), O_RDONLY);
-    int out = open("/dev/null", O_WRONLY);
-    dup2(in, 0);
-    dup2(out, 1);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    std::fprintf(stderr, "%s exited with %d\n", argv[0].c_str(), status);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
+using bench::timed;
 
 int main(int argc, char** argv) {
   if (argc < 4) {
@@ -66,8 +39,8 @@ int main(int argc, char** argv) {
   std::vector<double> ours, limit;
   timed(dir, {ioFloor, "read", config}, "");  // a warm page cache for both
   for (int r = 0; r < runs; ++r) {
-    ours.push_back(timed(dir, {quillzap}, dir + "/input"));
-    limit.push_back(timed(dir, {ioFloor, "read", config}, ""));
+    ours.push_back(timed(dir, {quillzap}, dir + "/input").ms);
+    limit.push_back(timed(dir, {ioFloor, "read", config}, "").ms);
   }
   auto o = bench::summarise(ours), l = bench::summarise(limit);
   std::printf("Medians (min-max) over %d runs; QUILLZAP.CFG with %ld MiB of blanks before its items\n\n", runs,

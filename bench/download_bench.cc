@@ -3,13 +3,8 @@
 // against the limit: the write(2) calls of 512 bytes for those bytes alone.
 //
 //   download_bench RUNS path/to/quillzap [NAMES [path/to/io_floor]]
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,40 +12,12 @@
 #include <vector>
 
 #include "bench_stats.h"
+#include "timed_run.h"
 
 namespace {
 
-struct Result {
-  double ms = 0;
-  double peakKiB = 0;
-};
-
-// Runs argv in dir with stdin from inputPath (or /dev/null), stdout to /dev/null.
-Result timed(const std::string& dir, const std::vector<std::string>& argv, const std::string& inputPath) {
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    int in = open(inputPath.empty() ? "/dev/null" : inputPath.c_str(), O_RDONLY);
-    int out = open("/dev/null", O_WRONLY);
-    dup2(in, 0);
-    dup2(out, 1);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage ru {};
-  wait4(pid, &status, 0, &ru);
-  Result r;
-  r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  r.peakKiB = static_cast<double>(ru.ru_maxrss);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    std::fprintf(stderr, "%s exited with %d\n", argv[0].c_str(), status);
-  return r;
-}
+using bench::Result;
+using bench::timed;
 
 long fileSize(const std::string& path) {
   struct stat st {};

@@ -10,13 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-15}
 results=${RESULTS:-bench/results.md}
-if [ "$(id -u)" -eq 0 ]; then
-  for p in dialog whiptail; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-      { apt-get install -y -qq dialog whiptail >/dev/null 2>&1 ||
-        { apt-get update -qq && apt-get install -y -qq dialog whiptail >/dev/null; }; break; }
-  done
-fi
+scripts/install-deps.sh bench || echo "bench/run.sh: measuring without the missing peers" >&2
 # The code measured is the tree as it stands now, before anything is built.
 commit=$(git rev-parse --short HEAD 2>/dev/null || echo "no git")
 [ -z "$(git status --porcelain --untracked-files=no -- src bench CMakeLists.txt 2>/dev/null)" ] ||

@@ -4,22 +4,11 @@
 # server), and prints, per emulator, which cases gave the reply they should, as
 # read back from the command file. Also records the bytes each emulator sends
 # for Del, Ins and Ctrl-End with and without keypad transmit mode.
-# Installs what it needs when run as root.
+# Installs what it needs when run as root (scripts/install-deps.sh emulators).
 #   scripts/emulators.sh [path/to/quillzap] [emulator...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(xvfb xdotool x11-utils xterm stterm kitty kitty-terminfo libgl1-mesa-dri)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  [ "$(id -u)" -eq 0 ] || { echo "emulators.sh: missing packages: ${missing[*]} (install them, or run as root)" >&2; exit 1; }
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1 ||
-    { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; } ||
-    { echo "emulators.sh: could not install ${missing[*]}" >&2; exit 1; }
-fi
+scripts/install-deps.sh emulators || exit 1
 QZ=${1:-build/quillzap}
 [ -x "$QZ" ] || { echo "emulators.sh: no program at $QZ; build it first (cmake -S . -B build && cmake --build build)" >&2; exit 1; }
 QZ=$(readlink -f "$QZ")

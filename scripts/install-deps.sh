@@ -3,14 +3,23 @@
 # missing; anyone else is told what to install.
 #   install-deps.sh build   what building and running the programs need
 #   install-deps.sh test    that, plus the test and packaging toolchain
+#   install-deps.sh screenshot | emulators | bench
+#                           what scripts/screenshot.sh, scripts/emulators.sh
+#                           and bench/run.sh bring for themselves
 set -euo pipefail
 build=(g++ cmake make pkg-config libncurses-dev)
 test=(googletest libgtest-dev tmux clang libclang-rt-14-dev clang-format procps
       mandoc groff lintian dpkg-dev file ncurses-term ncurses-bin locales python3)
+options=()
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;
   test) packages=("${build[@]}" "${test[@]}") ;;
-  *) echo "usage: $0 build|test" >&2; exit 2 ;;
+  screenshot) packages=(xvfb xterm imagemagick xdotool x11-utils fonts-dejavu-core) ;;
+  # kitty's recommendations are a desktop's worth.
+  emulators) packages=(xvfb xdotool x11-utils xterm stterm kitty kitty-terminfo libgl1-mesa-dri)
+    options=(--no-install-recommends) ;;
+  bench) packages=(dialog whiptail) ;;
+  *) echo "usage: $0 build|test|screenshot|emulators|bench" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
@@ -31,8 +40,8 @@ export DEBIAN_FRONTEND=noninteractive
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing ${missing[*]} ..." >&2
   # The package lists on hand first; refreshed only when they do not serve.
-  apt-get install -y -qq "${missing[@]}" >/dev/null 2>&1 ||
-    { apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null; } ||
+  apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null 2>&1 ||
+    { apt-get update -qq && apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null; } ||
     { echo "install-deps.sh: could not install ${missing[*]}" >&2; exit 1; }
 fi
 if need_latin1 "${1:-test}"; then

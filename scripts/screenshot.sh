@@ -5,18 +5,7 @@
 #   scripts/screenshot.sh [path/to/quillzap]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(xvfb xterm imagemagick xdotool x11-utils fonts-dejavu-core)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  [ "$(id -u)" -eq 0 ] || { echo "screenshot.sh: missing packages: ${missing[*]} (install them, or run as root)" >&2; exit 1; }
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y -qq "${missing[@]}" >/dev/null 2>&1 ||
-    { apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null; } ||
-    { echo "screenshot.sh: could not install ${missing[*]}" >&2; exit 1; }
-fi
+scripts/install-deps.sh screenshot || exit 1
 QZ=${1:-build/quillzap}
 [ -x "$QZ" ] || { echo "screenshot.sh: no program at $QZ; build it first (cmake -S . -B build && cmake --build build)" >&2; exit 1; }
 QZ=$(readlink -f "$QZ")

@@ -223,6 +223,16 @@ inline bool giveAway(const std::filesystem::path& p) {
 }
 
 /// A row of the screen with trailing blanks removed, for readable comparisons.
+/// The number of the failure f raises, or 0 when it raises none.
+inline int failureOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Failure& e) {
+    return e.number();
+  }
+  return 0;
+}
+
 /// Up to n items from next(); a failure is recorded as "#number" and ends the list.
 inline std::vector<std::string> readItems(const std::function<std::string()>& next, int n) {
   std::vector<std::string> out;

@@ -226,6 +226,15 @@ class Failing : public Run {
     writeFile("QZSETUP.EXE", "#!/bin/sh\n");
     std::filesystem::permissions(dir_ / "QZSETUP.EXE", std::filesystem::perms::owner_all);
   }
+  /// A run whose setup program is refused as one another user could have put there.
+  void expectSetupRefusedAsUnsafe() {
+    EXPECT_EQ(run(), 2);
+    EXPECT_EQ(rowText(screen_, 3).substr(0, 31), "Path/File access error in line ");
+    EXPECT_EQ(host_.replacedWith_, "");
+    EXPECT_NE(afterword_.find("QZSETUP.EXE was not run: it is no regular file, or another user can change it"),
+              std::string::npos)
+        << afterword_;
+  }
 };
 
 TEST_F(Failing, NoConfigurationHandsOverAfterTheDownloadDirectory) {
@@ -326,12 +335,7 @@ TEST_P(PlantedSetup, IsNotRunAndTheFatalReportFollows) {
   }
   std::filesystem::remove(dir_ / "QUILLZAP.CFG");
   reply("d").anyKey();
-  EXPECT_EQ(run(), 2);
-  EXPECT_EQ(rowText(screen_, 3).substr(0, 31), "Path/File access error in line ");
-  EXPECT_EQ(host_.replacedWith_, "");
-  EXPECT_NE(afterword_.find("QZSETUP.EXE was not run: it is no regular file, or another user can change it"),
-            std::string::npos)
-      << afterword_;
+  expectSetupRefusedAsUnsafe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Failing, PlantedSetup,
@@ -355,12 +359,7 @@ TEST_F(Failing, ASetupProgramInADirectoryOthersCanChangeIsNotRun) {
   std::filesystem::remove(dir_ / "QUILLZAP.CFG");
   ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
   reply("d").anyKey();
-  EXPECT_EQ(run(), 2);
-  EXPECT_EQ(rowText(screen_, 3).substr(0, 31), "Path/File access error in line ");
-  EXPECT_EQ(host_.replacedWith_, "");
-  EXPECT_NE(afterword_.find("QZSETUP.EXE was not run: it is no regular file, or another user can change it"),
-            std::string::npos)
-      << afterword_;
+  expectSetupRefusedAsUnsafe();
 }
 
 TEST_F(Failing, AConfigurationOthersCanChangeHandsOver) {

@@ -23,14 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::giveAway;
 
-int failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return e.number();
-  }
-  return 0;
-}
+using test::failureOf;
 
 class SharedDirectory : public test::ScratchDir {
  protected:

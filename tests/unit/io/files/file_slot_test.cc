@@ -16,15 +16,7 @@
 namespace qz {
 namespace {
 
-int failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return e.number();
-  }
-  return 0;
-}
-
+using test::failureOf;
 using test::FillingDisk;
 using FileSlotTest = test::ScratchDir;
 

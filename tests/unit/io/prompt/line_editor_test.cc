@@ -220,25 +220,30 @@ TEST(LineEditor, ReplyWrapsPastColumn80AndScrollsPastRow24) {
   EXPECT_EQ(s.cursor().col, 1);
 }
 
-TEST(LineEditor, AReplyThatLeavesTheCursorInColumn80OfRow24DoesNotScroll) {
+// A prompt of three columns on row 24, the last row that scrolls, and n letters typed after it.
+struct OnRow24 {
+  explicit OnRow24(int n) : ed(s) {
+    s.place(24, 1);
+    s.writeText("P: ");
+    ed.start();
+    for (int i = 0; i < n; ++i) ed.feed(Key::ordinary('y'));
+  }
   Screen s;
-  s.place(24, 1);
-  s.writeText("P: ");
-  LineEditor ed(s);
-  ed.start();
-  for (int i = 0; i < 76; ++i) ed.feed(Key::ordinary('y'));
+  LineEditor ed;
+};
+
+TEST(LineEditor, AReplyThatLeavesTheCursorInColumn80OfRow24DoesNotScroll) {
+  OnRow24 row(76);
+  Screen& s = row.s;
   EXPECT_EQ(s.scrollCount(), 0);
   EXPECT_EQ(s.cursor().row, 24);
   EXPECT_EQ(s.cursor().col, 80);
 }
 
 TEST(LineEditor, ReplyEndingAtColumn80OnRow24KeepsTheCursorOnScreen) {
-  Screen s;
-  s.place(24, 1);
-  s.writeText("P: ");
-  LineEditor ed(s);
-  ed.start();
-  for (int i = 0; i < 77; ++i) ed.feed(Key::ordinary('y'));
+  OnRow24 row(77);
+  Screen& s = row.s;
+  LineEditor& ed = row.ed;
   EXPECT_EQ(s.scrollCount(), 1);
   EXPECT_EQ(s.cursor().row, 24);
   EXPECT_EQ(s.cursor().col, 1);
