@@ -74,34 +74,43 @@ void setHandler(int signo, void (*handler)(int), int flags = 0) {
   sigaction(signo, &sa, nullptr);
 }
 
-// Saves the disposition found at start; false when it was "ignore", which stays.
-bool keepIgnored(int signo) {
-  if (!saved[signo]) {
-    sigaction(signo, nullptr, &original[signo]);
-    saved[signo] = true;
-  }
-  return original[signo].sa_handler == SIG_IGN;
+// Sets signo's handler in one call and, the first time, keeps what was there.
+// False when that was "ignore": it is put back and stays. The caller holds
+// signo back meanwhile, so no signal meets the handler it should not have.
+bool takeOver(int signo, void (*handler)(int)) {
+  if (saved[signo] && original[signo].sa_handler == SIG_IGN) return false;
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sigaction(signo, &sa, saved[signo] ? nullptr : &original[signo]);
+  saved[signo] = true;
+  if (original[signo].sa_handler != SIG_IGN || handler == SIG_IGN) return true;
+  sigaction(signo, &original[signo], nullptr);
+  return false;
 }
 
 }  // namespace
 
 void install() {
-  if (!installed) sigprocmask(SIG_SETMASK, nullptr, &originalMask);
+  // Everything taken over is held back while its disposition changes.
+  sigset_t all, before;
+  sigemptyset(&all);
+  forEachHeld([&all](int s) { sigaddset(&all, s); });
+  for (int s : kBackground) sigaddset(&all, s);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  if (!installed) originalMask = before;
   installed = true;
   sigemptyset(&heldMask);
   forEachHeld([](int s) {
-    if (keepIgnored(s)) return;
-    sigaddset(&heldMask, s);
-    setHandler(s, onSignal);
+    if (takeOver(s, onSignal)) sigaddset(&heldMask, s);
   });
-  for (int s : kBackground) {
-    if (!keepIgnored(s)) setHandler(s, onSignal);
-  }
-  for (int s : kIgnored) {
-    keepIgnored(s);
-    setHandler(s, SIG_IGN);
-  }
-  sigprocmask(SIG_BLOCK, &heldMask, &waitMask);
+  for (int s : kBackground) takeOver(s, onSignal);
+  for (int s : kIgnored) takeOver(s, SIG_IGN);
+  // What was blocked before stays blocked; the held signals are added.
+  sigset_t held;
+  sigorset(&held, &before, &heldMask);
+  sigprocmask(SIG_SETMASK, &held, nullptr);
+  waitMask = before;
   forEachHeld([](int s) { sigdelset(&waitMask, s); });
 }
 
