@@ -1,5 +1,8 @@
 #include "script/line_shapes.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "io/failure.h"
 #include "io/text.h"
 
@@ -15,28 +18,25 @@ std::string join(std::initializer_list<std::string_view> pieces) {
   return out;
 }
 
-void Lines::endLine(size_t start) {
-  if (text_.size() - start > kMaxString) {
-    text_.resize(start);
-    raise(kOutOfStringSpace);
-  }
-  ends_.push_back(text_.size());
-  text_ += "\r\n";
-}
-
-void Lines::add(std::initializer_list<std::string_view> pieces) {
-  size_t start = text_.size();
-  for (auto p : pieces) text_ += p;
-  endLine(start);
-}
-
-void Lines::addQuoted(std::string_view lead, std::initializer_list<std::string_view> pieces) {
-  size_t start = text_.size();
-  text_ += lead;
-  text_ += kQuote;
-  for (auto p : pieces) text_ += p;
-  text_ += kQuote;
-  endLine(start);
+void Lines::addLine(std::string_view lead, std::initializer_list<std::string_view> pieces, std::string_view quote) {
+  size_t size = lead.size() + 2 * quote.size();
+  for (auto p : pieces) size += p.size();
+  if (size > kMaxString) raise(kOutOfStringSpace);
+  if (used_ + size + 2 > text_.size()) text_.resize(std::max(2 * text_.size(), used_ + size + 2));
+  char* out = text_.data() + used_;
+  auto put = [&out](std::string_view p) {
+    if (p.empty()) return;  // an empty view may hold no pointer to copy from
+    std::memcpy(out, p.data(), p.size());
+    out += p.size();
+  };
+  put(lead);
+  put(quote);
+  for (auto p : pieces) put(p);
+  put(quote);
+  ends_.push_back(used_ + size);
+  out[0] = '\r';
+  out[1] = '\n';
+  used_ += size + 2;
 }
 
 std::vector<std::string> Lines::strings() const {

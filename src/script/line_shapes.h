@@ -52,26 +52,31 @@ std::string join(std::initializer_list<std::string_view> pieces);
 class Lines {
  public:
   /// A line of pieces joined end to end; one past the string limit is out of string space.
-  void add(std::initializer_list<std::string_view> pieces);
+  void add(std::initializer_list<std::string_view> pieces) { addLine({}, pieces, {}); }
   /// lead + Q + pieces + Q, the shape of every quoted argument.
-  void addQuoted(std::string_view lead, std::initializer_list<std::string_view> pieces);
+  void addQuoted(std::string_view lead, std::initializer_list<std::string_view> pieces) {
+    addLine(lead, pieces, kQuote);
+  }
   void clear() {
-    text_.clear();
+    used_ = 0;
     ends_.clear();
   }
   size_t size() const { return ends_.size(); }
   /// Line i without its CR LF.
   std::string_view operator[](size_t i) const {
     size_t from = i == 0 ? 0 : ends_[i - 1] + 2;
-    return std::string_view(text_).substr(from, ends_[i] - from);
+    return withLineEnds().substr(from, ends_[i] - from);
   }
   /// Every line, each followed by CR LF: what the file receives.
-  std::string_view withLineEnds() const { return text_; }
+  std::string_view withLineEnds() const { return {text_.data(), used_}; }
   std::vector<std::string> strings() const;
 
  private:
-  void endLine(size_t start);
-  std::string text_;
+  // lead, the quote (if any), the pieces, the quote again, CR LF: sized once
+  // and copied straight in, as a download block is eleven such lines.
+  void addLine(std::string_view lead, std::initializer_list<std::string_view> pieces, std::string_view quote);
+  std::vector<char> text_;  // the first used_ bytes hold the lines
+  size_t used_ = 0;
   std::vector<size_t> ends_;  // where each line's CR LF starts
 };
 

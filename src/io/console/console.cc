@@ -49,7 +49,7 @@ bool Console::takeReady(Key& key) {
 }
 
 void Console::take(const ReadResult& r, int waitedMs) {
-  for (char c : r.bytes) decoder_.feed(static_cast<std::uint8_t>(c));
+  decoder_.feedAll(r.bytes);
   if (r.bytes.empty()) decoder_.elapse(waitedMs);
   if (r.ended) {
     decoder_.flush();

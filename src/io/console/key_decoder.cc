@@ -208,6 +208,24 @@ void KeyDecoder::feed(std::uint8_t b) {
   }
 }
 
+void KeyDecoder::feedAll(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto* end = p + bytes.size();
+  auto printable = [](std::uint8_t b) { return b >= 0x20 && b < 0x7F; };
+  while (p < end) {
+    if (state_ == State::Idle && printable(*p)) {
+      // Typed or pasted text, with nothing pending: each byte is its own key.
+      idleMs_ = 0;
+      lastWasCr_ = false;
+      do {
+        emit(Key::ordinary(*p++));
+      } while (p < end && printable(*p));
+      continue;
+    }
+    feed(*p++);
+  }
+}
+
 void KeyDecoder::feedIdle(std::uint8_t b) {
   bool afterCr = lastWasCr_;
   lastWasCr_ = false;

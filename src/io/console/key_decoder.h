@@ -25,6 +25,8 @@ class KeyDecoder {
   void addSequence(const std::string& sequence, std::uint8_t scan);
 
   void feed(std::uint8_t b);
+  /// Every byte of one read, as feed would take them one by one.
+  void feedAll(std::string_view bytes);
   /// Reports that ms milliseconds passed without a byte.
   void elapse(int ms);
   /// Input ended: whatever is pending resolves now.

@@ -26,6 +26,21 @@ constexpr bool isControl(std::uint8_t b) {
   return b == 0x07 || b == 0x09 || b == 0x0A || b == 0x0B || b == 0x0C || b == 0x0D || (b >= 0x1C && b <= 0x1F);
 }
 
+// Where the next control byte is, from p: eight bytes at a time while none
+// of them is below 0x20 (a prompt is mostly letters and blanks).
+const std::uint8_t* nextControl(const std::uint8_t* p, const std::uint8_t* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    // A byte below 0x20 sets its high bit in (w - 0x20...) & ~w; none does otherwise.
+    if (((w - 0x20 * kOnes) & ~w & kHighs) != 0) break;
+    p += 8;
+  }
+  while (p < end && !isControl(*p)) ++p;
+  return p;
+}
+
 }  // namespace
 
 void Screen::writeText(std::string_view text) {
@@ -37,7 +52,7 @@ void Screen::writeText(std::string_view text) {
       continue;
     }
     const auto* run = p;
-    while (p < end && !isControl(*p)) ++p;
+    p = nextControl(p, end);
     writeRun(run, static_cast<size_t>(p - run));
   }
 }

@@ -182,6 +182,33 @@ TEST(KeyDecoder, DoubleEscIsOneEscThenAPendingOne) {
   EXPECT_EQ(keys[1], ext(kLeft));
 }
 
+// A whole read is decoded at once, with a shortcut for plain text: it gives
+// the keys that byte by byte gives, whatever comes before or after the text.
+TEST(KeyDecoder, AWholeReadGivesTheKeysOfItsBytesOneByOne) {
+  const std::string reads[] = {
+      "plain text 123",
+      "ab\x1B[Dcd\x1B[3~ef",     // sequences between runs of text
+      "ab\x1B",                  // a sequence still pending at the end
+      "[Cxy",                    // its rest, in the next read
+      "x\r\ny\rb\nc\r",          // CR LF is one Enter, CR b LF two; a CR at the end, then
+      "\nz",                     // LF first thing in the next read is part of it
+      "\xC3\xA9t\xC3",           // a character split between reads
+      "\xA9 \x7F\x08\x01~\x00",  // and the rest; Backspace, control glyphs, NUL
+      "\x1Bz",                   // Alt with a letter
+  };
+  KeyDecoder whole(true), single(true);
+  for (const auto& r : reads) {
+    whole.feedAll(r);
+    for (char c : r) single.feed(static_cast<std::uint8_t>(c));
+    std::vector<Key> a, b;
+    while (auto k = whole.next()) a.push_back(*k);
+    while (auto k = single.next()) b.push_back(*k);
+    ASSERT_EQ(a.size(), b.size()) << r;
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << r << " key " << i;
+    EXPECT_EQ(whole.pending(), single.pending()) << r;
+  }
+}
+
 TEST(KeyDecoder, BackspaceAndEnterForms) {
   EXPECT_EQ(decode("\x7F"), std::vector<Key>{byte(kBackspace)});
   EXPECT_EQ(decode("\x08"), std::vector<Key>{byte(kBackspace)});

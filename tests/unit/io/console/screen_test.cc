@@ -97,6 +97,28 @@ TEST(Screen, OtherBytesAreGlyphs) {
   }
 }
 
+// Text is looked through several bytes at a time for control bytes: each one,
+// at any place in a long run and beside a low glyph byte, acts exactly as it
+// does written on its own.
+TEST(Screen, AControlByteAnywhereInALongRunActsAsOnItsOwn) {
+  for (char control : {'\x07', '\x09', '\x0A', '\x0B', '\x0C', '\x0D', '\x1C', '\x1D', '\x1E', '\x1F'}) {
+    for (size_t at = 0; at < 20; ++at) {
+      std::string text = "0123456789abcdefghij";
+      text[at] = control;
+      if (at + 1 < text.size()) text[at + 1] = '\x01';
+      Screen whole, single;
+      whole.place(5, 3);
+      single.place(5, 3);
+      whole.writeText(text);
+      for (char c : text) single.writeText(std::string(1, c));
+      for (int r = 1; r <= Screen::kRows; ++r) EXPECT_EQ(whole.row(r), single.row(r)) << int(control) << " at " << at;
+      EXPECT_EQ(whole.cursor().row, single.cursor().row) << int(control) << " at " << at;
+      EXPECT_EQ(whole.cursor().col, single.cursor().col) << int(control) << " at " << at;
+      EXPECT_EQ(whole.beepCount(), single.beepCount()) << int(control) << " at " << at;
+    }
+  }
+}
+
 TEST(Screen, ClearBlanksEverythingAndHidesCursor) {
   Screen s;
   s.putGlyph(25, 80, 'x');
