@@ -96,8 +96,6 @@ void Screen::scrollTextWindow() {
   ++scrolls_;
 }
 
-void Screen::putGlyph(int row, int col, std::uint8_t glyph) { cells_[index(row, col)] = glyph; }
-
 int Screen::takeBeeps() {
   int fresh = beeps_ - beepsTaken_;
   beepsTaken_ = beeps_;

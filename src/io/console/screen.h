@@ -41,7 +41,7 @@ class Screen {
   /// Rows 1..24 up by one; row 24 blanked.
   void scrollTextWindow();
   /// Stores a glyph byte at a cell, without control-byte meaning or cursor movement.
-  void putGlyph(int row, int col, std::uint8_t glyph);
+  void putGlyph(int row, int col, std::uint8_t glyph) { cells_[index(row, col)] = glyph; }
 
   void setCursorVisible(bool visible) { cursor_.visible = visible; }
   void setCursorShape(CursorShape shape) { cursor_.shape = shape; }

@@ -173,11 +173,12 @@ void LineEditor::show(size_t from, size_t oldSize) {
   size_t until = std::max(oldSize, st_.reply.size());
   for (size_t i = from; i < until; ++i) {
     int cell = st_.start + static_cast<int>(i);
-    if (cell < 0 || cell > kLastCell) continue;
+    if (cell < 0) continue;
+    if (cell > kLastCell) break;  // the cells after it are further on still
     std::uint8_t glyph = ' ';
     if (i < st_.reply.size()) glyph = masked_ ? '*' : static_cast<std::uint8_t>(st_.reply[i]);
-    if (screen_.cell(cell / kCols + 1, cell % kCols + 1) != glyph)
-      screen_.putGlyph(cell / kCols + 1, cell % kCols + 1, glyph);
+    int row = cell / kCols + 1, col = cell % kCols + 1;
+    if (screen_.cell(row, col) != glyph) screen_.putGlyph(row, col, glyph);
   }
 }
 
