@@ -1,11 +1,26 @@
 #include "io/console/renderer.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "io/cp437.h"
 
 namespace qz {
 namespace {
+
+// The first column from `from` on where the two rows differ, or 81 for none:
+// eight cells at a time, as a frame after a key changes one or two.
+int nextDifference(const std::uint8_t* model, const std::uint8_t* shown, int from) {
+  int i = from - 1;
+  for (; i + 8 <= Screen::kCols; i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, model + i, 8);
+    std::memcpy(&b, shown + i, 8);
+    if (a != b) break;
+  }
+  while (i < Screen::kCols && model[i] == shown[i]) ++i;
+  return i + 1;
+}
 
 // Stand-ins for a terminal without UTF-8: the line-drawing set's letter for a
 // box byte, or a plain ASCII look-alike.
@@ -198,9 +213,11 @@ void Renderer::drawCells(const Screen& screen, std::string& out) {
   for (int r = 1; r <= Screen::kRows; ++r) {
     const auto* model = reinterpret_cast<const std::uint8_t*>(screen.row(r).data());
     auto* shown = shown_.data() + (r - 1) * Screen::kCols;
-    if (std::memcmp(model, shown, Screen::kCols) == 0) continue;  // most rows, most frames
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      if (model[c - 1] == shown[c - 1]) continue;
+    // One compare tells that none of the rest changed, as in most frames after a key.
+    std::string_view rest = screen.rowsFrom(r);
+    if (std::memcmp(rest.data(), shown, rest.size()) == 0) break;
+    if (std::memcmp(model, shown, Screen::kCols) == 0) continue;
+    for (int c = nextDifference(model, shown, 1); c <= Screen::kCols; c = nextDifference(model, shown, c + 1)) {
       bool sameRowAhead = cursorKnown_ && curRow_ == r && curCol_ < c && c - curCol_ <= kShortGap;
       if (sameRowAhead) {
         for (int g = curCol_; g < c; ++g) out += glyph(shown[g - 1]);

@@ -55,6 +55,11 @@ class Screen {
   std::uint8_t cell(int row, int col) const { return cells_[index(row, col)]; }
   /// The row's 80 bytes.
   std::string_view row(int row) const;
+  /// Rows row to 25, one after another.
+  std::string_view rowsFrom(int row) const {
+    return {reinterpret_cast<const char*>(cells_.data()) + index(row, 1),
+            static_cast<size_t>((kRows - row + 1) * kCols)};
+  }
   /// The last row holding anything but blanks, or 0 for an empty screen.
   int lastUsedRow() const;
   /// How often the text window has scrolled since start (lets a viewer follow rows).

@@ -1,11 +1,35 @@
 #include "io/terminal/capabilities.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qz {
 namespace {
 
 constexpr int kRows = 25, kCols = 80;
+// The cursor movement of ANSI terminals, as a description writes it.
+constexpr std::string_view kAnsiCup = "\x1B[%i%p1%d;%p2%dH";
+
+// ESC [ row ; col H, the cursor movement of ANSI terminals, made without the
+// terminfo interpreter: it goes out at every frame.
+std::string ansiMoveTo(int row, int col) {
+  std::string out = "\x1B[";
+  auto put = [&out](int n) {
+    char digits[12];
+    int k = 0;
+    auto u = static_cast<unsigned>(std::max(n, 0));
+    do {
+      digits[k++] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u > 0);
+    while (k > 0) out += digits[--k];
+  };
+  put(row);
+  out += ';';
+  put(col);
+  out += 'H';
+  return out;
+}
 
 // The Linux console shapes its cursor with ESC [ ? n c: 2 underline, 4 lower half.
 bool isLinuxConsole(std::string_view term) { return term.starts_with("linux"); }
@@ -74,7 +98,7 @@ std::string refusalOf(const std::optional<terminfo::Description>& d, std::string
 TermCaps xtermCaps(bool utf8) {
   TermCaps caps;
   caps.clear = "\x1B[H\x1B[2J";
-  caps.moveTo = [](int row, int col) { return "\x1B[" + std::to_string(row) + ";" + std::to_string(col) + "H"; };
+  caps.moveTo = ansiMoveTo;
   caps.hideCursor = "\x1B[?25l";
   caps.showCursor = "\x1B[?12l\x1B[?25h";
   caps.shape = [](CursorShape s) { return s == CursorShape::Underline ? "\x1B[3 q" : "\x1B[1 q"; };
@@ -90,7 +114,8 @@ TermCaps capabilitiesOf(const terminfo::Description& d, std::string_view term, M
                         std::shared_ptr<const GlyphTable> glyphs) {
   TermCaps c = xtermCaps();
   c.glyphs = std::move(glyphs);
-  if (std::string cup(d.get("cup")); !cup.empty()) {
+  // The ANSI form (xterm's, and most terminals') keeps ansiMoveTo, which gives its very bytes.
+  if (std::string cup(d.get("cup")); !cup.empty() && cup != kAnsiCup) {
     c.moveTo = [cup](int r, int col) { return terminfo::withParameters(cup, r - 1, col - 1); };
   }
   c.hideCursor = d.get("civis");

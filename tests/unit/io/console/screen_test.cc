@@ -119,6 +119,25 @@ TEST(Screen, AControlByteAnywhereInALongRunActsAsOnItsOwn) {
   }
 }
 
+// The last row in use: spaces, NUL and 0xFF are blanks, wherever they stand.
+TEST(Screen, TheLastUsedRowIsTheLastWithAnythingButBlanks) {
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    for (int col : {1, 80}) {
+      Screen s;
+      s.putGlyph(r, col, 'x');
+      if (r > 1) s.putGlyph(r - 1, 40, 'y');
+      if (r < Screen::kRows) s.putGlyph(r + 1, 5, 0xFF);
+      if (r + 1 < Screen::kRows) s.putGlyph(Screen::kRows, 80, 0x00);
+      EXPECT_EQ(s.lastUsedRow(), r) << r << "," << col;
+    }
+  }
+  Screen blank;
+  EXPECT_EQ(blank.lastUsedRow(), 0);
+  blank.putGlyph(7, 7, 0x00);
+  blank.putGlyph(25, 1, 0xFF);
+  EXPECT_EQ(blank.lastUsedRow(), 0);
+}
+
 TEST(Screen, ClearBlanksEverythingAndHidesCursor) {
   Screen s;
   s.putGlyph(25, 80, 'x');

@@ -146,6 +146,19 @@ TEST(Capabilities, ClearingAndMoving) {
   }
 }
 
+// The ANSI movement is made without the terminfo interpreter: the same bytes
+// it would give, everywhere on the screen.
+TEST(Capabilities, TheAnsiMovementIsTheDescriptionsOwn) {
+  TermCaps ansi = capabilitiesOf(describedAs({{"cup", kCup}}), "xterm", Multiplexer::None, asciiGlyphs());
+  TermCaps padded = capabilitiesOf(describedAs({{"cup", kCup + "$<0>"}}), "xterm", Multiplexer::None, asciiGlyphs());
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      ASSERT_EQ(ansi.moveTo(r, c), padded.moveTo(r, c)) << r << ";" << c;
+      ASSERT_EQ(ansi.moveTo(r, c), "\x1B[" + std::to_string(r) + ";" + std::to_string(c) + "H");
+    }
+  }
+}
+
 TEST(Capabilities, ADescribedTerminalGetsNoneOfXtermsStringsItLacks) {
   TermCaps caps =
       capabilitiesOf(describedAs({{"cup", kCup}, {"acsc", "qqxx"}}), "vt52", Multiplexer::None, asciiGlyphs());
