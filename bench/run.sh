@@ -64,6 +64,10 @@ trap 'rm -f "$tmp"' EXIT
   echo
   build-bench/bench/config_bench "${DOWNLOAD_RUNS:-7}" build-bench/quillzap build-bench/bench/io_floor 100
   echo
+  echo "## Instructions"
+  echo
+  python3 bench/instructions.py build-bench/quillzap build-bench/bench/floor
+  echo
   echo "## A lone Esc"
   echo
   build-bench/bench/esc_bench "$runs" build-bench/quillzap

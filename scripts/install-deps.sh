@@ -18,7 +18,7 @@ case "${1:-test}" in
   # kitty's recommendations are a desktop's worth.
   emulators) packages=(xvfb xdotool x11-utils xterm stterm kitty kitty-terminfo libgl1-mesa-dri)
     options=(--no-install-recommends) ;;
-  bench) packages=(dialog whiptail) ;;
+  bench) packages=(dialog whiptail valgrind python3) ;;
   *) echo "usage: $0 build|test|screenshot|emulators|bench" >&2; exit 2 ;;
 esac
 missing=()
