@@ -9,6 +9,7 @@ Screen::Screen() { cells_.fill(' '); }
 
 void Screen::clear() {
   cells_.fill(' ');
+  lowestWritten_ = 0;
   cursor_.row = 1;
   cursor_.col = 1;
   cursor_.visible = false;
@@ -68,6 +69,7 @@ void Screen::writeRun(const std::uint8_t* glyphs, size_t n) {
     size_t room = static_cast<size_t>(kCols + 1 - cursor_.col);
     size_t take = std::min(n, room);
     std::memcpy(cells_.data() + index(cursor_.row, cursor_.col), glyphs, take);
+    lowestWritten_ = std::max(lowestWritten_, cursor_.row);
     cursor_.col += static_cast<int>(take);
     glyphs += take;
     n -= take;
@@ -114,9 +116,10 @@ int Screen::lastUsedRow() const {
     a.fill(' ');
     return a;
   }();
-  // 0x00 and 0xFF show as blanks too.
+  // 0x00 and 0xFF show as blanks too. Scrolling only moves rows up, so no
+  // row below the lowest ever written since the last clear holds anything.
   constexpr std::string_view kBlankGlyphs(" \0\xFF", 3);
-  for (int r = kRows; r >= 1; --r) {
+  for (int r = lowestWritten_; r >= 1; --r) {
     std::string_view cells = row(r);
     if (std::memcmp(cells.data(), kSpaces.data(), kCols) == 0) continue;
     if (cells.find_first_not_of(kBlankGlyphs) != std::string_view::npos) return r;

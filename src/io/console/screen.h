@@ -2,6 +2,7 @@
 // backend only mirrors this model.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -41,7 +42,10 @@ class Screen {
   /// Rows 1..24 up by one; row 24 blanked.
   void scrollTextWindow();
   /// Stores a glyph byte at a cell, without control-byte meaning or cursor movement.
-  void putGlyph(int row, int col, std::uint8_t glyph) { cells_[index(row, col)] = glyph; }
+  void putGlyph(int row, int col, std::uint8_t glyph) {
+    cells_[index(row, col)] = glyph;
+    lowestWritten_ = std::max(lowestWritten_, row);
+  }
 
   void setCursorVisible(bool visible) { cursor_.visible = visible; }
   void setCursorShape(CursorShape shape) { cursor_.shape = shape; }
@@ -73,6 +77,7 @@ class Screen {
   void clearTextWindow();
 
   std::array<std::uint8_t, kRows * kCols> cells_{};
+  int lowestWritten_ = 0;  // every row below it holds spaces alone
   Cursor cursor_;
   int beeps_ = 0;
   int beepsTaken_ = 0;

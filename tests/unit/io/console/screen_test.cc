@@ -136,6 +136,22 @@ TEST(Screen, TheLastUsedRowIsTheLastWithAnythingButBlanks) {
   blank.putGlyph(7, 7, 0x00);
   blank.putGlyph(25, 1, 0xFF);
   EXPECT_EQ(blank.lastUsedRow(), 0);
+  // Text written, scrolled up, cleared.
+  Screen s;
+  s.place(24, 1);
+  s.writeText("last");
+  EXPECT_EQ(s.lastUsedRow(), 24);
+  s.lineEnd();
+  s.lineEnd();
+  EXPECT_EQ(s.lastUsedRow(), 22);
+  s.writeText("\x0C");
+  EXPECT_EQ(s.lastUsedRow(), 0);
+  s.putGlyph(25, 80, 'z');
+  s.clear();
+  EXPECT_EQ(s.lastUsedRow(), 0);
+  s.place(3, 1);
+  s.writeText("again");
+  EXPECT_EQ(s.lastUsedRow(), 3);
 }
 
 TEST(Screen, ClearBlanksEverythingAndHidesCursor) {
