@@ -2,6 +2,7 @@
 // Fields go in exactly as held: nothing trimmed, escaped, doubled or re-cased.
 #pragma once
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -73,8 +74,25 @@ class Lines {
 
  private:
   // lead, the quote (if any), the pieces, the quote again, CR LF: sized once
-  // and copied straight in, as a download block is eleven such lines.
-  void addLine(std::string_view lead, std::initializer_list<std::string_view> pieces, std::string_view quote);
+  // and copied straight in, as a download block is eleven such lines. Inline,
+  // so that the lengths of the literals are known where the lines are made.
+  void addLine(std::string_view lead, std::initializer_list<std::string_view> pieces, std::string_view quote) {
+    size_t size = lead.size() + 2 * quote.size();
+    for (auto p : pieces) size += p.size();
+    char* out = room(size);
+    out = put(out, lead);
+    out = put(out, quote);
+    for (auto p : pieces) out = put(out, p);
+    out = put(out, quote);
+    out[0] = '\r';
+    out[1] = '\n';
+  }
+  static char* put(char* out, std::string_view p) {
+    if (!p.empty()) std::memcpy(out, p.data(), p.size());  // an empty view may hold no pointer
+    return out + p.size();
+  }
+  /// Where a line of size bytes and its CR LF go; past the string limit, out of string space.
+  char* room(size_t size);
   std::vector<char> text_;  // the first used_ bytes hold the lines
   size_t used_ = 0;
   std::vector<size_t> ends_;  // where each line's CR LF starts
