@@ -76,6 +76,14 @@ void Screen::writeRun(const std::uint8_t* glyphs, size_t n) {
   }
 }
 
+void Screen::putGlyphs(int row, int col, std::string_view glyphs) {
+  size_t at = static_cast<size_t>(index(row, col));
+  size_t n = std::min(glyphs.size(), cells_.size() - at);
+  if (n == 0) return;
+  std::memcpy(cells_.data() + at, glyphs.data(), n);
+  lowestWritten_ = std::max(lowestWritten_, static_cast<int>((at + n - 1) / kCols) + 1);
+}
+
 void Screen::writeLine(std::string_view text) {
   writeText(text);
   lineEnd();

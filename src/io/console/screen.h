@@ -46,6 +46,9 @@ class Screen {
     cells_[index(row, col)] = glyph;
     lowestWritten_ = std::max(lowestWritten_, row);
   }
+  /// Stores glyph bytes from a cell on, into the next rows as far as they
+  /// reach (never past row 25); no cursor movement.
+  void putGlyphs(int row, int col, std::string_view glyphs);
 
   void setCursorVisible(bool visible) { cursor_.visible = visible; }
   void setCursorShape(CursorShape shape) { cursor_.shape = shape; }

@@ -171,6 +171,14 @@ void LineEditor::keepOnScreen() {
 void LineEditor::show(size_t from, size_t oldSize) {
   keepOnScreen();
   size_t until = std::max(oldSize, st_.reply.size());
+  // The reply's cells follow one another, from row to row: the bytes shown
+  // go in one piece when all of them are on the screen.
+  int first = st_.start + static_cast<int>(from);
+  if (!masked_ && from < st_.reply.size() && first >= 0 &&
+      st_.start + static_cast<int>(st_.reply.size()) <= kLastCell + 1) {
+    screen_.putGlyphs(first / kCols + 1, first % kCols + 1, std::string_view(st_.reply).substr(from));
+    from = st_.reply.size();
+  }
   for (size_t i = from; i < until; ++i) {
     int cell = st_.start + static_cast<int>(i);
     if (cell < 0) continue;
