@@ -46,9 +46,12 @@ class KeyDecoder {
   }
   /// Up to max plain characters from the front of the decoded keys.
   size_t takeText(char* out, size_t max) {
-    size_t n = 0;
-    while (n < max && taken_ < out_.size() && isPlainCharacter(out_[taken_])) out[n++] = out_[taken_++].bytes[0];
-    if (taken_ == out_.size()) discardKeys();
+    // Locals, since the compiler must assume that writing through out changes the members.
+    const Key* keys = out_.data();
+    size_t next = taken_, end = out_.size(), n = 0;
+    while (n < max && next < end && isPlainCharacter(keys[next])) out[n++] = keys[next++].bytes[0];
+    taken_ = next;
+    if (taken_ == end) discardKeys();
     return n;
   }
   bool hasKey() const { return taken_ < out_.size(); }

@@ -31,12 +31,20 @@ constexpr bool isControl(std::uint8_t b) {
 // of them is below 0x20 (a prompt is mostly letters and blanks).
 const std::uint8_t* nextControl(const std::uint8_t* p, const std::uint8_t* end) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  // A byte below 0x20 sets its high bit in (w - 0x20...) & ~w; none does otherwise.
+  auto anyLow = [](std::uint64_t w) { return ((w - 0x20 * kOnes) & ~w & kHighs) != 0; };
+  const std::uint8_t* start = p;
   while (end - p >= 8) {
     std::uint64_t w;
     std::memcpy(&w, p, sizeof w);
-    // A byte below 0x20 sets its high bit in (w - 0x20...) & ~w; none does otherwise.
-    if (((w - 0x20 * kOnes) & ~w & kHighs) != 0) break;
+    if (anyLow(w)) break;
     p += 8;
+  }
+  if (end - p < 8 && end - start >= 8) {
+    // The last bytes, as the word that ends the text.
+    std::uint64_t w;
+    std::memcpy(&w, end - 8, sizeof w);
+    if (!anyLow(w)) return end;
   }
   while (p < end && !isControl(*p)) ++p;
   return p;
