@@ -58,11 +58,11 @@ trap 'rm -f "$tmp"' EXIT
   echo
   echo "## The download loop"
   echo
-  build-bench/bench/download_bench "${DOWNLOAD_RUNS:-7}" build-bench/quillzap 100000 build-bench/bench/io_floor
+  build-bench/bench/download_bench "${DOWNLOAD_RUNS:-15}" build-bench/quillzap 100000 build-bench/bench/io_floor
   echo
   echo "## 100 MiB of blanks before the items of QUILLZAP.CFG"
   echo
-  build-bench/bench/config_bench "${DOWNLOAD_RUNS:-7}" build-bench/quillzap build-bench/bench/io_floor 100
+  build-bench/bench/config_bench "${DOWNLOAD_RUNS:-15}" build-bench/quillzap build-bench/bench/io_floor 100
   echo
   echo "## Instructions"
   echo
