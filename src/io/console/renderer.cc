@@ -216,7 +216,6 @@ void Renderer::drawCells(const Screen& screen, std::string& out) {
     // One compare tells that none of the rest changed, as in most frames after a key.
     std::string_view rest = screen.rowsFrom(r);
     if (std::memcmp(rest.data(), shown, rest.size()) == 0) break;
-    if (std::memcmp(model, shown, Screen::kCols) == 0) continue;
     for (int c = nextDifference(model, shown, 1); c <= Screen::kCols; c = nextDifference(model, shown, c + 1)) {
       bool sameRowAhead = cursorKnown_ && curRow_ == r && curCol_ < c && c - curCol_ <= kShortGap;
       if (sameRowAhead) {

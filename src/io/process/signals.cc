@@ -66,11 +66,16 @@ void onFatalSignal(int signo) {
   ::raise(signo);
 }
 
-void setHandler(int signo, void (*handler)(int), int flags = 0) {
+struct sigaction actionOf(void (*handler)(int), int flags = 0) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;
+  return sa;
+}
+
+void setHandler(int signo, void (*handler)(int), int flags = 0) {
+  struct sigaction sa = actionOf(handler, flags);
   sigaction(signo, &sa, nullptr);
 }
 
@@ -79,9 +84,7 @@ void setHandler(int signo, void (*handler)(int), int flags = 0) {
 // signo back meanwhile, so no signal meets the handler it should not have.
 bool takeOver(int signo, void (*handler)(int)) {
   if (saved[signo] && original[signo].sa_handler == SIG_IGN) return false;
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
+  struct sigaction sa = actionOf(handler);
   sigaction(signo, &sa, saved[signo] ? nullptr : &original[signo]);
   saved[signo] = true;
   if (original[signo].sa_handler != SIG_IGN || handler == SIG_IGN) return true;
