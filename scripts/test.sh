@@ -3,36 +3,64 @@
 # warnings as errors and run every test, build a Release the same way, lint the
 # man pages, build the Debian package and list it, then run every test again in
 # an AddressSanitizer + UndefinedBehaviorSanitizer build (with clang, which
-# also builds and runs the fuzz targets).
+# also builds and runs the fuzz targets). The last line names every step and
+# its result, so a failure early on is not hidden behind a later step's output.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test || exit 1
 jobs=$(nproc)
 status=0
-step() { printf '\n== %s\n' "$*"; }
+results=()
+current=""
+step() {
+  current=$1
+  printf '\n== %s\n' "$2"
+}
+# Records the current step's result; a failed step fails the whole run.
+passed() { results+=("$current passed"); }
+failed() {
+  results+=("$current FAILED")
+  status=1
+}
+summary() {
+  local line
+  line=$(printf '%s, ' "${results[@]}")
+  printf '\ntest.sh: %s; %s\n' "${line%, }" "$([ "$status" = 0 ] && echo "all passed" || echo "FAILED")"
+  exit $status
+}
+# A step whose build cannot even start stops the run, still with its summary.
+stop() {
+  failed
+  summary
+}
 
-step "format"
-if ! scripts/check-format.sh; then status=1; fi
+step format "format"
+if scripts/check-format.sh; then passed; else failed; fi
 
-step "build and test (g++, warnings are errors)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_WERROR=ON >/dev/null || exit 1
-cmake --build build -j"$jobs" || exit 1
-(cd build && ctest --output-on-failure -j"$jobs") || status=1
+step build "build and test (g++, warnings are errors)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_WERROR=ON >/dev/null || stop
+cmake --build build -j"$jobs" || stop
+if (cd build && ctest --output-on-failure -j"$jobs"); then passed; else failed; fi
 
-step "Release build, tests included (g++, warnings are errors)"
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQZ_WERROR=ON >/dev/null || exit 1
-cmake --build build-release -j"$jobs" >/dev/null || { cmake --build build-release 2>&1 | tail -n 30; status=1; }
+step release "Release build, tests included (g++, warnings are errors)"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQZ_WERROR=ON >/dev/null || stop
+if cmake --build build-release -j"$jobs" >/dev/null; then passed; else
+  cmake --build build-release 2>&1 | tail -n 30
+  failed
+fi
 
-step "man pages"
-scripts/lint-man.sh build/man/quillzap.1 build/man/qzsetup.1 || status=1
+step man "man pages"
+if scripts/lint-man.sh build/man/quillzap.1 build/man/qzsetup.1; then passed; else failed; fi
 
-step "Debian package"
-DEBFULLNAME="quillzap test build" DEBEMAIL="test-build@quillzap.example" scripts/package.sh build-deb || status=1
+step package "Debian package"
+if DEBFULLNAME="quillzap test build" DEBEMAIL="test-build@quillzap.example" scripts/package.sh build-deb; then
+  passed
+else failed; fi
 
-step "sanitizer build and test (clang, ASan + UBSan, fuzz targets)"
+step sanitize "sanitizer build and test (clang, ASan + UBSan, fuzz targets)"
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQZ_WERROR=ON \
-  -DQZ_SANITIZE=ON -DQZ_FUZZ=ON >/dev/null || exit 1
-cmake --build build-sanitize -j"$jobs" || exit 1
-(cd build-sanitize && ctest --output-on-failure -j"$jobs") || status=1
+  -DQZ_SANITIZE=ON -DQZ_FUZZ=ON >/dev/null || stop
+cmake --build build-sanitize -j"$jobs" || stop
+if (cd build-sanitize && ctest --output-on-failure -j"$jobs"); then passed; else failed; fi
 
-exit $status
+summary
