@@ -6,7 +6,7 @@
 # also builds and runs the fuzz targets). The last line names every step and
 # its result, so a failure early on is not hidden behind a later step's output.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 scripts/install-deps.sh test || exit 1
 jobs=$(nproc)
 status=0
