@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
         Session session{console.screen(), console, slot, systemClock(), afterword, {}};
         return runProgram(session, posixDisk(), host);
       },
-      &slot, &afterword);
+      &slot, &afterword, "the command file was written in full");
 }

@@ -1,6 +1,7 @@
 #include "control/entry.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "io/console/exits.h"
@@ -11,7 +12,7 @@
 namespace qz {
 
 int runInTerminal(const char* program, const std::function<int(Console&)>& body, FileSlot* slot,
-                  const std::string* afterword) {
+                  const std::string* afterword, const char* written) {
   ensureStandardStreams();
   if (std::string why = terminalRefusal(program); !why.empty()) {
     std::fprintf(stderr, "%s\n", why.c_str());
@@ -39,6 +40,18 @@ int runInTerminal(const char* program, const std::function<int(Console&)>& body,
     signals::dieBy(t.signo);
   }
   closeAll();
+  // A signal that came while the last screen went out (to a reader that had
+  // stopped, say) ends the process by it, as one a moment earlier would have.
+  if (int signo = signals::termination(); signo != 0) signals::dieBy(signo);
+  // The files are complete, but whoever reads the output would take a partial
+  // screen for the whole one: so it is no success.
+  if (int err = console.outputRefused(); err != 0) {
+    std::string line = std::string(program) + ": the final screen could not be written to standard output (" +
+                       std::strerror(err) + ")";
+    if (status == 0 && written != nullptr) line += std::string("; ") + written;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (status == 0) status = kOutputRefused;
+  }
   return status;
 }
 

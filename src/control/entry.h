@@ -15,8 +15,13 @@ namespace qz {
 /// input ran out; a terminating signal ends the process by that signal. slot,
 /// when given, is closed with what was written before the terminal is restored.
 /// afterword, when given and not empty by then, is printed on standard error
-/// after the terminal is restored.
+/// after the terminal is restored. When a redirected output refused the
+/// screen, standard error says so (and, after a normal end, what the run wrote:
+/// written) and a normal end becomes kOutputRefused.
 int runInTerminal(const char* program, const std::function<int(Console&)>& body, FileSlot* slot,
-                  const std::string* afterword = nullptr);
+                  const std::string* afterword = nullptr, const char* written = nullptr);
+
+/// The exit status of a run whose files are complete but whose output was refused.
+inline constexpr int kOutputRefused = 3;
 
 }  // namespace qz

@@ -28,6 +28,8 @@ class Console final : public KeySource {
   /// Hands the terminal back with the last screen left on it; when the output is
   /// not the terminal, writes the screen to it as text. Safe to call again.
   void shutdown();
+  /// The error of the first write the redirected output refused, or 0.
+  int outputRefused() const { return terminal_.outputRefused(); }
 
  private:
   /// A key that is ready, or a road out (a termination, the end of input); false when none.

@@ -35,6 +35,9 @@ class Terminal {
   virtual TerminalSize size() = 0;
   /// Terminal modes as they were at start.
   virtual void restore() = 0;
+  /// The error of the first write a redirected output refused (a full disk, a
+  /// closed reader), or 0 when every byte went out.
+  virtual int outputRefused() const { return 0; }
 };
 
 }  // namespace qz

@@ -163,6 +163,8 @@ class PosixTerminal final : public Terminal {
 
   TerminalSize size() override { return size_; }
 
+  int outputRefused() const override { return refused_; }
+
   void restore() override {
     // Output that will not drain is not waited for.
     if (modesSaved && !gone_) tcsetattr(STDIN_FILENO, stuck_ ? TCSANOW : TCSADRAIN, &savedModes);
@@ -204,7 +206,7 @@ class PosixTerminal final : public Terminal {
   // reader cannot hold the program past a signal that ends or stops it.
   void writeAll(std::string_view bytes) {
     constexpr size_t kPiece = 4096;  // a pipe takes this much whole once it polls writable
-    while (!bytes.empty() && !gone_ && !stuck_) {
+    while (!bytes.empty() && !gone_ && !stuck_ && refused_ == 0) {
       if (twin_ >= 0) {
         // Most writes fit at once, with no poll before them.
         ssize_t n = ::write(twin_, bytes.data(), std::min(bytes.size(), kPiece));
@@ -213,7 +215,7 @@ class PosixTerminal final : public Terminal {
           continue;
         }
         if (n < 0 && errno == EINTR && (signals::termination() != 0 || signals::stopPending())) return;
-        if (n == 0 || (errno != EAGAIN && errno != EINTR)) return lost();
+        if (n == 0 || (errno != EAGAIN && errno != EINTR)) return lost(n < 0 ? errno : EIO);
       }
       struct pollfd fd = {STDOUT_FILENO, POLLOUT, 0};
       // After a terminating signal the terminal gets a short while to take the
@@ -228,20 +230,24 @@ class PosixTerminal final : public Terminal {
         if (signals::termination() != 0 || signals::stopPending()) return;
         continue;
       }
-      if (ready < 0 || (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return lost();
+      if (ready < 0 || (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return lost(ready < 0 ? errno : EPIPE);
       if (twin_ >= 0) continue;  // writable now: the write above takes it
       ssize_t n = ::write(STDOUT_FILENO, bytes.data(), std::min(bytes.size(), kPiece));
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) return lost();
+      if (n <= 0) return lost(n < 0 ? errno : EIO);
       bytes.remove_prefix(static_cast<size_t>(n));
     }
   }
 
-  // Output that can no longer be written: a terminal that went away ends the run.
-  void lost() {
+  // Output that can no longer be written: a terminal that went away ends the
+  // run; a redirected output that refuses a write is no use to write again, and
+  // the run is told at its end.
+  void lost(int err) {
     if (outTty_) {
       gone_ = true;
       signals::terminateAs(SIGHUP);
+    } else if (refused_ == 0) {
+      refused_ = err != 0 ? err : EIO;
     }
   }
 
@@ -263,6 +269,7 @@ class PosixTerminal final : public Terminal {
   bool stuck_ = false;  // on the way out, the terminal took no more output
   bool ended_ = false;
   bool gone_ = false;   // the terminal hung up: nothing more is sent to it
+  int refused_ = 0;     // a redirected output refused a write (its error): nothing more is sent to it
   int stopSignal_ = 0;  // a stop signal waiting for the screen to be given back
   struct termios rawModes_ {};
   TerminalSize size_;

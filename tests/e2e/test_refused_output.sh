@@ -1,0 +1,63 @@
+# A redirected output that refuses the final screen (a full disk, a reader that
+# went away) is no success: standard error says so, and that the command file
+# was written, and the status is 3. A reader that stops reading holds the
+# program only until a signal ends it. Every run has a deadline: a build that
+# retried a refused write for ever fails here instead of spinning.
+source "$(dirname "$0")/lib.sh"
+GOLDEN=${QZ_GOLDEN_DIR:-$HERE/../golden}
+sample_config
+cd "$WORK"
+keys='C:\DL\n1test\n2IBMNET\n37\n4a.zip\nb.arc\nc.txt\n\n5'
+message="quillzap: the final screen could not be written to standard output"
+
+set +e
+printf "$keys" | timeout -k 2 10 "$QZ" > /dev/full 2> err.txt
+status=$?
+set -e
+expect_eq "status with a full output" "$status" "3"
+expect_eq "what standard error says" "$(cat err.txt)" \
+  "$message (No space left on device); the command file was written in full"
+cmp -s <(sed '2,3d' TEST.CMD) <(sed '2,3d' "$GOLDEN/typical.cmd") || fail "TEST.CMD differs from the golden file"
+
+# Input that runs out keeps its own status; the refusal is still told.
+set +e
+printf 'C:\\DL\n1cut\n2IBMNET\n' | timeout -k 2 10 "$QZ" > /dev/full 2> err.txt
+status=$?
+set -e
+expect_eq "status when the input also runs out" "$status" "1"
+expect_eq "standard error when the input also runs out" "$(cat err.txt)" "$message (No space left on device)"
+
+# A reader that closed its end before the end of the run.
+rm -f status.txt
+{
+  status=0
+  printf "$keys" | timeout -k 2 10 "$QZ" 2> err.txt || status=$?
+  echo $status > status.txt
+} | (exec 0<&-; sleep 1)
+expect_eq "status with a closed reader" "$(cat status.txt)" "3"
+expect_eq "standard error with a closed reader" "$(cat err.txt)" \
+  "$message (Broken pipe); the command file was written in full"
+
+# A reader that stops: the pipe is full before the program starts, so its first
+# write waits; a SIGTERM must still end it, by that signal, with the file closed.
+mkfifo full.fifo
+exec 3<> full.fifo
+head -c 65536 /dev/zero >&3
+printf "$keys" > keys.txt
+rm -f TEST.CMD
+timeout -s KILL 20 "$QZ" < keys.txt > full.fifo 2> err.txt &
+pid=$!
+for _ in $(seq 1 100); do
+  [ -s TEST.CMD ] && break
+  sleep 0.05
+done
+sleep 0.3
+kill -TERM "$pid" 2>/dev/null || fail "the program had already ended"
+set +e
+wait "$pid"
+status=$?
+set -e
+exec 3<&-
+expect_eq "a SIGTERM ends a run whose reader stopped" "$status" "143"
+cmp -s <(sed '2,3d' TEST.CMD) <(sed '2,3d' "$GOLDEN/typical.cmd") || fail "TEST.CMD is not complete after the SIGTERM"
+finish
