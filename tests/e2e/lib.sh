@@ -63,7 +63,8 @@ SH
 
 # Starts the program in the terminal; its status lands in exit.txt, the terminal
 # modes before and after in stty.before and stty.after. Extra words go to the program.
-# PRE may hold shell commands to run first (a ulimit, say).
+# PRE may hold shell commands to run first (a ulimit, say); REDIRECT, redirections
+# for the program alone (<&- to start it with its input closed, say).
 start() {
   local args="" a
   for a in "$@"; do args+=" $(printf '%q' "$a")"; done
@@ -72,7 +73,7 @@ cd $(printf '%q' "$WORK")
 stty -g > stty.before
 grep -E '^Sig(Blk|Ign):' /proc/self/status > sigs.before  # as a program started here gets them
 ${PRE:-}
-$(printf '%q' "$QZ")$args
+$(printf '%q' "$QZ")$args ${REDIRECT:-}
 status=\$?
 stty -g > stty.after
 echo \$status > exit.txt  # last, so a test that sees it finds the modes too
