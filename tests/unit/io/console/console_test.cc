@@ -56,6 +56,21 @@ TEST(Console, RedirectedOutputGetsTheFinalScreenAsText) {
   EXPECT_EQ(t.output_, "\n  \u2554\u2550 hi\n\nmore\n") << "a second dump adds only the rows after the first";
 }
 
+// A reply that wraps onto the next row, then input that ends: the text dump
+// shows both rows of it.
+TEST(Console, TheRedirectedScreenKeepsTheRowAReplyWrappedOnto) {
+  FakeTerminal t(false);
+  std::string reply(60, 'n');
+  t.queueInput(reply);
+  t.endInput();
+  Console c(t, t.setup());
+  c.screen().place(22, 1);
+  EXPECT_THROW(promptedReply(c.screen(), c, "    Enter Filename to Download: "), InputEnded);
+  c.shutdown();
+  std::string shown = "    Enter Filename to Download: " + reply;
+  EXPECT_EQ(t.output_, std::string(21, '\n') + shown.substr(0, 80) + "\n" + shown.substr(80) + "\n");
+}
+
 TEST(Console, ResizeRedrawsTheWholeScreen) {
   FakeTerminal t;
   Console c(t, t.setup());

@@ -154,6 +154,23 @@ TEST(Screen, TheLastUsedRowIsTheLastWithAnythingButBlanks) {
   EXPECT_EQ(s.lastUsedRow(), 3);
 }
 
+// Glyphs stored from a cell on count as used on every row they reach: the
+// redirected final screen must not lose the row a long reply wrapped onto.
+TEST(Screen, GlyphsThatReachFurtherRowsMakeTheLastOfThemUsed) {
+  struct Case {
+    int row, col;
+    size_t length;
+    int lastRow;
+  } cases[] = {
+      {22, 30, 51, 22}, {22, 30, 52, 23}, {22, 1, 160, 23}, {22, 1, 161, 24}, {24, 80, 2, 25}, {25, 70, 40, 25},
+  };
+  for (const auto& c : cases) {
+    Screen s;
+    s.putGlyphs(c.row, c.col, std::string(c.length, 'x'));
+    EXPECT_EQ(s.lastUsedRow(), c.lastRow) << c.row << "," << c.col << " + " << c.length;
+  }
+}
+
 TEST(Screen, ClearBlanksEverythingAndHidesCursor) {
   Screen s;
   s.putGlyph(25, 80, 'x');
