@@ -2,6 +2,7 @@
 
 #include "io/console/described_keys.h"
 #include "io/console/key_decoder.h"
+#include "io/console/keys.h"
 #include "io/terminal/terminfo.h"
 
 namespace qz {
@@ -32,6 +33,45 @@ TEST(TerminfoKeys, EveryDescribedKeyDecodesForCommonTerminals) {
     }
   }
   EXPECT_GT(checked, 50u) << "too few terminal descriptions found to check";
+}
+
+// Descriptions whose End and Shift+Home differ from xterm's (and from every
+// form the decoder knows by itself): only the string read from the description
+// makes them the right key. The table holds what the installed descriptions say.
+TEST(TerminfoKeys, KeysThatDifferFromXtermDecodeFromTheirDescription) {
+  struct Case {
+    const char* term;
+    const char* capability;
+    const char* bytes;
+    std::uint8_t scan;
+  } cases[] = {
+      {"aixterm", "kend", "\x1B[146q", kEnd},     {"sun", "kend", "\x1B[220z", kEnd},
+      {"mach", "kend", "\x1B[Y", kEnd},           {"interix", "kend", "\x1B[U", kEnd},
+      {"qansi", "kHOM", "\x1B[h", kHome},         {"wy120", "kHOM", "\x1B{", kHome},
+      {"ncr160vt200pp", "kend", "\x1B[1~", kEnd}, {"iris-ansi", "kHOM", "\x1B[143q", kHome},
+  };
+  size_t checked = 0;
+  for (const auto& c : cases) {
+    auto description = terminfo::describe(c.term);
+    if (!description) continue;  // not installed here
+    ASSERT_EQ(description->get(c.capability), c.bytes) << c.term << " " << c.capability << " is not what it was";
+    KeyDecoder builtIn;
+    builtIn.feedAll(c.bytes);
+    builtIn.flush();
+    auto plain = builtIn.next();
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_NE(*plain, Key::extended(c.scan)) << c.term << " " << c.capability << ": the decoder knows it anyway";
+    KeyDecoder described;
+    for (const auto& [sequence, scan] : describedKeys(*description, c.term)) described.addSequence(sequence, scan);
+    described.feedAll(c.bytes);
+    described.flush();
+    auto key = described.next();
+    ASSERT_TRUE(key.has_value()) << c.term;
+    EXPECT_EQ(*key, Key::extended(c.scan)) << c.term << " " << c.capability << " gave " << describe(*key);
+    EXPECT_FALSE(described.hasKey()) << c.term << " " << c.capability << ": one key, nothing after it";
+    ++checked;
+  }
+  if (checked == 0) GTEST_SKIP() << "none of these descriptions is installed (Debian's ncurses-term has them)";
 }
 
 }  // namespace
