@@ -1,16 +1,22 @@
-// Random terminal bytes through the key decoder into the line editor, then the
-// screen through the renderer. Properties: a reply never holds CR, LF or NUL
-// nor passes 255 bytes; the cells after the prompt hold the reply; row 25 stays
-// blank; the renderer never sends a data byte below 0x20, or 0x7F, raw.
+// Random terminal bytes, in reads as large as the terminal's (up to 4096 bytes,
+// so one read can hold a paste far longer than a reply), through the key
+// decoder and the prompt into the line editor, then the screen through the
+// renderer. Properties: a reply never holds CR, LF or NUL nor passes 255 bytes;
+// the cells after the prompt hold the reply; row 25 stays blank; the renderer
+// never sends a data byte below 0x20, or 0x7F, raw.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "io/console/exits.h"
 #include "io/console/key_decoder.h"
+#include "io/console/key_source.h"
 #include "io/console/renderer.h"
 #include "io/console/screen.h"
 #include "io/prompt/line_editor.h"
+#include "io/prompt/prompt.h"
 
 namespace {
 
@@ -47,34 +53,85 @@ void checkRendered(const std::string& out, bool leaving) {
   }
 }
 
+struct Drained {};
+
+// The input as the terminal hands it over, read by read: each is a two-byte
+// header whose top three bits say what it is and whose other 13 give n: bytes
+// (n of them, at most 4096), a quiet while (n ms), or a paste (the next byte, n
+// times up to 4096, which random bytes would hardly ever make).
+// Every step of the edit is checked as the prompt asks for the next key.
+class ReadsAsKeys final : public qz::KeySource {
+ public:
+  ReadsAsKeys(const std::uint8_t* data, size_t size, const qz::Screen& screen, const qz::LineEditor& editor)
+      : p_(data), end_(data + size), decoder_(size % 2 == 0), screen_(screen), editor_(editor) {}
+
+  qz::Key wait() override {
+    for (;;) {
+      checkStep();
+      if (auto key = decoder_.next()) return *key;
+      if (!read()) throw Drained{};
+    }
+  }
+  size_t takeText(char* out, size_t max) override {
+    checkStep();
+    return decoder_.takeText(out, max);
+  }
+  void discardPending() override { decoder_.discardKeys(); }
+  void pause(int) override {}
+  bool interactive() const override { return true; }
+
+ private:
+  bool read() {
+    if (end_ - p_ < 2) {
+      if (flushed_) return false;
+      decoder_.flush();
+      flushed_ = true;
+      return true;
+    }
+    unsigned header = (static_cast<unsigned>(p_[0]) << 8) | p_[1];
+    p_ += 2;
+    size_t n = header & 0x1FFF;
+    unsigned kind = header >> 13;
+    if (kind >= 6 && p_ < end_) {
+      decoder_.feedAll(std::string(std::min(n, kLargestRead), static_cast<char>(*p_++)));
+    } else if (kind >= 4) {
+      decoder_.elapse(static_cast<int>(n));
+    } else {
+      n = std::min({n, kLargestRead, static_cast<size_t>(end_ - p_)});
+      decoder_.feedAll({reinterpret_cast<const char*>(p_), n});
+      p_ += n;
+    }
+    return true;
+  }
+  void checkStep() {
+    checkReply(screen_, editor_.state());
+    const qz::Cursor& c = screen_.cursor();
+    check(c.row >= 1 && c.row <= qz::Screen::kRows && c.col >= 1 && c.col <= qz::Screen::kCols + 1);
+  }
+
+  static constexpr size_t kLargestRead = 4096;  // what the terminal reads at once
+  const std::uint8_t* p_;
+  const std::uint8_t* end_;
+  bool flushed_ = false;
+  qz::KeyDecoder decoder_;
+  const qz::Screen& screen_;
+  const qz::LineEditor& editor_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   qz::Screen screen;
   screen.place(1 + (size % 24), 1 + (size % 80));
-  qz::KeyDecoder decoder(size % 2 == 0);
   qz::LineEditor editor(screen);
-  editor.start();
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0xF8 && i + 1 < size) {  // a pause between bytes
-      decoder.elapse(data[++i]);
-      continue;
-    }
-    decoder.feed(data[i]);
-    // Runs of plain characters go in at once, as the prompt takes them.
-    char run[256];
-    if (size_t n = decoder.takeText(run, 1 + data[i] % sizeof run)) {
-      editor.typeText({run, n});
-      checkReply(screen, editor.state());
-    }
-    while (auto key = decoder.next()) {
-      auto result = editor.feed(*key);
-      if (result == qz::LineEditor::Result::Editing) checkReply(screen, editor.state());
-      if (result == qz::LineEditor::Result::Accepted) editor.accept();
-      if (result == qz::LineEditor::Result::Break) editor.breakOff();
-      if (result != qz::LineEditor::Result::Editing) editor.start();
-      const qz::Cursor& c = screen.cursor();
-      check(c.row >= 1 && c.row <= qz::Screen::kRows && c.col >= 1 && c.col <= qz::Screen::kCols + 1);
+  ReadsAsKeys keys(data, size, screen, editor);
+  for (;;) {
+    try {
+      std::string reply = qz::editReply(screen, keys, "? ", editor);
+      check(reply == editor.state().reply);
+    } catch (const qz::BreakRequested&) {
+    } catch (const Drained&) {
+      break;
     }
   }
   check(screen.row(qz::Screen::kRows).find_first_not_of(' ') == std::string_view::npos);

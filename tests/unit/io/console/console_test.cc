@@ -71,6 +71,34 @@ TEST(Console, TheRedirectedScreenKeepsTheRowAReplyWrappedOnto) {
   EXPECT_EQ(t.output_, std::string(21, '\n') + shown.substr(0, 80) + "\n" + shown.substr(80) + "\n");
 }
 
+// A paste far longer than a reply, in one read: the reply keeps its first 255
+// bytes, each one past them beeps, and the rest of the paste is the next reply.
+TEST(Console, APasteLongerThanAReplyInOneReadKeepsTheFirst255) {
+  FakeTerminal t(false);
+  t.queueInput(std::string(1000, 'p') + "\r" + std::string(300, 'q') + "\r");
+  Console c(t, t.setup());
+  EXPECT_EQ(promptedReply(c.screen(), c, "? "), std::string(255, 'p'));
+  EXPECT_EQ(c.screen().takeBeeps(), 1000 - 255);
+  EXPECT_EQ(promptedReply(c.screen(), c, "? "), std::string(255, 'q'));
+}
+
+// The control keys a PC stores in a reply (Ctrl+A to Ctrl+_ but for Ctrl+C,
+// the break, Backspace, Tab, Enter and its LF, and Esc) arrive from the terminal as their bytes and
+// are kept and shown as their glyphs: none ends the reply or edits it.
+TEST(Console, ControlKeysAreStoredAsTheirGlyphs) {
+  for (int b = 0x01; b < 0x20; ++b) {
+    if (b == 0x03 || b == kBackspace || b == kTab || b == '\n' || b == kEnter || b == kEsc) continue;
+    FakeTerminal t(false);
+    t.queueInput(std::string("a") + static_cast<char>(b) + "b\r");
+    Console c(t, t.setup());
+    c.screen().place(22, 1);
+    LineEditor editor(c.screen());
+    std::string reply = editReply(c.screen(), c, "? ", editor);
+    EXPECT_EQ(reply, std::string("a") + static_cast<char>(b) + "b") << "Ctrl+" << static_cast<char>('@' + b);
+    EXPECT_EQ(c.screen().cell(22, 4), b) << "Ctrl+" << static_cast<char>('@' + b);
+  }
+}
+
 TEST(Console, ResizeRedrawsTheWholeScreen) {
   FakeTerminal t;
   Console c(t, t.setup());

@@ -269,5 +269,15 @@ TEST(KeyDecoder, MalformedUtf8AndNulAreRefusedNeverControlKeys) {
       << "past U+10FFFF the byte after F4 starts afresh";
 }
 
+// F5 to FF start no sequence, whatever follows: with the continuation bytes of
+// an é after it, each byte is refused on its own and no character comes out.
+TEST(KeyDecoder, NoByteFromF5UpStartsASequence) {
+  for (int lead = 0xF5; lead <= 0xFF; ++lead) {
+    std::vector<Key> keys = decode(std::string(1, static_cast<char>(lead)) + "\x80\x83\xA9");
+    ASSERT_EQ(keys.size(), 4u) << std::hex << lead;
+    for (const Key& k : keys) EXPECT_EQ(k.kind, Key::Kind::Refused) << std::hex << lead << ": " << describe(k);
+  }
+}
+
 }  // namespace
 }  // namespace qz

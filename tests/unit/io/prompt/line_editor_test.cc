@@ -107,6 +107,22 @@ TEST(LineEditor, EveryKeyOfTheTable) {
   }
 }
 
+// Each control key a PC stores (all but Ctrl+C, Backspace, Tab, LF, Enter and
+// Esc), fed as a key of its own: stored and shown as its glyph; the edit goes on.
+TEST(LineEditor, ControlKeysFedOneByOneAreStoredAsGlyphs) {
+  for (int b = 0x01; b < 0x20; ++b) {
+    if (b == kCtrlC || b == kBackspace || b == kTab || b == '\n' || b == kEnter || b == kEsc) continue;
+    Editing e;
+    e.type("a");
+    EXPECT_EQ(e.editor.feed(Key::ordinary(static_cast<std::uint8_t>(b))), LineEditor::Result::Editing)
+        << "Ctrl+" << static_cast<char>('@' + b);
+    e.type("b");
+    EXPECT_EQ(e.reply(), std::string("a") + static_cast<char>(b) + "b") << "Ctrl+" << static_cast<char>('@' + b);
+    EXPECT_EQ(e.screen.cell(22, 12), b) << "Ctrl+" << static_cast<char>('@' + b);
+    EXPECT_EQ(e.screen.beepCount(), 0) << "Ctrl+" << static_cast<char>('@' + b);
+  }
+}
+
 // A run of characters taken at once leaves exactly what typing them one by one does.
 TEST(LineEditor, ARunOfCharactersIsTheSameAsEachKey) {
   struct Case {
