@@ -4,6 +4,7 @@
 // full disk, and can never fill the machine's.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -73,7 +74,7 @@ class MemoryDisk final : public Disk {
   }
   ssize_t read(int fd, char* b, size_t n) override {
     if (int err = fault(Op::Read, "read " + pathOf(fd))) return -err;
-    Open& o = open_.at(fd);
+    Open& o = opened(fd);
     const std::string& f = files[o.path];
     size_t take = std::min(n, f.size() - std::min(o.at, f.size()));
     std::memcpy(b, f.data() + o.at, take);
@@ -90,7 +91,7 @@ class MemoryDisk final : public Disk {
   }
   int close(int fd) override {
     int err = fault(Op::Close, "close " + pathOf(fd));
-    open_.at(fd).closed = true;  // closed even when close reports an error, as close(2) does
+    opened(fd).closed = true;  // closed even when close reports an error, as close(2) does
     return -err;
   }
   std::string currentDirectory() override { return cwd_; }
@@ -141,10 +142,21 @@ class MemoryDisk final : public Disk {
     size_t slash = p.find_last_of('/');
     return slash == 0 ? "/" : p.substr(0, slash);
   }
-  std::string pathOf(int fd) const { return open_.at(fd).path; }
+  // Descriptor numbers the process cannot hold (from its hard limit up), so
+  // code that closes one for real (an owned descriptor going out of scope)
+  // never closes the process's own standard error or a test runner's pipe.
+  static int firstDescriptor() {
+    constexpr rlim_t kRoomAbove = 1 << 20;
+    struct rlimit limit {};
+    rlim_t first = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_max : 1 << 20;
+    return static_cast<int>(std::min<rlim_t>(std::max<rlim_t>(first, 1 << 16), INT_MAX - kRoomAbove));
+  }
+  Open& opened(int fd) { return open_.at(static_cast<size_t>(fd - base_)); }
+  const Open& opened(int fd) const { return open_.at(static_cast<size_t>(fd - base_)); }
+  std::string pathOf(int fd) const { return opened(fd).path; }
   int open(const std::string& p) {
     open_.push_back({p, 0, false});
-    return static_cast<int>(open_.size() - 1);
+    return base_ + static_cast<int>(open_.size() - 1);
   }
   // Logs the call; the errno of an injected failure, or 0.
   int fault(Op op, std::string entry) {
@@ -160,6 +172,7 @@ class MemoryDisk final : public Disk {
   }
 
   std::string cwd_;
+  int base_ = firstDescriptor();
   std::vector<Open> open_;
   std::vector<Fault> faults_;
 };
