@@ -39,13 +39,14 @@ class SharedDirectory : public test::ScratchDir {
       slot.closeAll();
     });
   }
-  void needRoot() {
-    if (::geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
-  }
 };
 
+// A skip in a helper would end the helper alone, so each test skips itself.
+#define SKIP_UNLESS_ROOT() \
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file away needs root"
+
 TEST_F(SharedDirectory, AnotherUsersFileReceivesNothing) {
-  needRoot();
+  SKIP_UNLESS_ROOT();
   for (const char* name : {"TEST.CMD", "QZ.XXX"}) {
     writeFile(name, "theirs\r\n");
     ASSERT_EQ(chmod(name, 0666), 0);
@@ -92,7 +93,7 @@ TEST_F(SharedDirectory, AnotherUsersLinkInADirectoryPartIsNotFollowed) {
   EXPECT_EQ(writeTo("mine\\daily.cmd", "through the user's own link"), 0);
   EXPECT_EQ(readFile("victim/DAILY.CMD"), "through the user's own link\r\n");
 
-  needRoot();
+  SKIP_UNLESS_ROOT();
   writeFile("victim/DAILY.CMD", "the user's own\r\n");
   fs::create_directory_symlink(dir_ / "victim", "SUB");
   ASSERT_TRUE(giveAway(dir_ / "SUB"));
@@ -153,7 +154,7 @@ TEST_F(SharedDirectory, AProgramIsOpenedOnlyFromADirectoryNobodyElseCanChange) {
     if (fd >= 0) close(fd);
   }
   ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
-  needRoot();
+  SKIP_UNLESS_ROOT();
   ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
   EXPECT_EQ(posixDisk().openProgram((dir_ / "QZSETUP.EXE").string()), -EACCES) << "another user's directory";
   ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
