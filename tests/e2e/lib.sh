@@ -12,6 +12,10 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/qz-e2e-XXXXXX)
 SOCK="qz-e2e-$$-0"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# tmux starts each pane's command with $SHELL, or else the login shell, which
+# for a build user such as nobody is nologin: give it a shell that runs.
+SHELL=$(command -v bash)
+export SHELL
 FAILS=0
 
 tmx() { tmux -L "$SOCK" "$@"; }
