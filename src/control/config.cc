@@ -82,6 +82,7 @@ std::string writeConfiguration(Disk& disk, const std::string& path, const Config
   };
   for (size_t done = 0; done < bytes.size();) {
     ssize_t n = disk.write(fd, bytes.data() + done, bytes.size() - done);
+    if (n == -EINTR) continue;  // a signal cut it short: nothing was written
     if (n <= 0) return giveUp(n < 0 ? static_cast<int>(-n) : ENOSPC);
     done += static_cast<size_t>(n);
   }

@@ -121,6 +121,14 @@ class MemoryDisk final : public Disk {
     return 0;
   }
 
+  /// The paths of the descriptors still open, in the order they were opened.
+  std::vector<std::string> openFiles() const {
+    std::vector<std::string> paths;
+    for (const Open& o : open_) {
+      if (!o.closed) paths.push_back(o.path);
+    }
+    return paths;
+  }
   /// Descriptors still open.
   int openCount() const {
     return static_cast<int>(std::count_if(open_.begin(), open_.end(), [](const Open& o) { return !o.closed; }));

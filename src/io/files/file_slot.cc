@@ -12,7 +12,10 @@ namespace qz {
 
 int FileSlot::peek() {
   if (taken_ == used_) {
-    ssize_t n = disk_.read(fd_, buffer_.data(), kBufferSize);
+    ssize_t n;
+    do {
+      n = disk_.read(fd_, buffer_.data(), kBufferSize);
+    } while (n == -EINTR);  // a signal cut it short: nothing was read
     if (n < 0) raise(failureForErrno(static_cast<int>(-n), FileOp::Read));
     used_ = static_cast<size_t>(n);
     taken_ = 0;
@@ -97,6 +100,7 @@ int FileSlot::writeOut() noexcept {
   }
   while (done < used_ && err == 0) {
     ssize_t n = disk_.write(fd_, buffer_.data() + done, used_ - done);
+    if (n == -EINTR) continue;  // a signal cut it short: nothing was written
     if (n <= 0) {
       err = n < 0 ? static_cast<int>(-n) : ENOSPC;
     } else {
