@@ -1,0 +1,83 @@
+# The bytes that give the terminal back: after a crash the shell gets its
+# cursor shape, a shown cursor and the keypad's normal mode back; after SIGTERM
+# a slow terminal (one that reads nothing for a while) still gets them, as the
+# program waits a short while for it before it ends.
+source "$(dirname "$0")/lib.sh"
+sample_config
+result=$(cd "$WORK" && timeout 60 python3 - "$QZ" <<'PY'
+import fcntl, os, pty, select, signal, struct, sys, termios, time
+qz = sys.argv[1]
+RESET_SHAPE, SHOW, KEYPAD_OFF = b"\x1b[0 q", b"\x1b[?25h", b"\x1b[?1l\x1b>"
+KEYPAD_ON = b"\x1b[?1h\x1b="
+
+def start():
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.environ["TERM"] = "xterm-256color"
+        os.execv(qz, [qz])
+    return pid, fd
+
+def read_for(fd, seconds, until=None):
+    seen, end = b"", time.time() + seconds
+    while time.time() < end and (until is None or until not in seen):
+        if select.select([fd], [], [], 0.02)[0]:
+            try:
+                seen += os.read(fd, 65536)
+            except OSError:
+                break
+    return seen
+
+def reap(pid, seconds=5):
+    end = time.time() + seconds
+    while time.time() < end:
+        p, st = os.waitpid(pid, os.WNOHANG)
+        if p == pid:
+            return os.WTERMSIG(st) if os.WIFSIGNALED(st) else -1
+        time.sleep(0.01)
+    os.kill(pid, signal.SIGKILL)
+    os.waitpid(pid, 0)
+    return None
+
+def ends_with_closing(tail):
+    return all(b in tail for b in (RESET_SHAPE, SHOW, KEYPAD_OFF))
+
+# A crash at the first prompt, where the cursor has a shape and the keypad is on.
+pid, fd = start()
+before = read_for(fd, 10, b"for this file:")
+os.write(fd, b"dir")
+before += read_for(fd, 1, b"dir")
+shaped = KEYPAD_ON in before and (b"\x1b[3 q" in before or b"\x1b[1 q" in before)
+os.kill(pid, signal.SIGSEGV)
+after = read_for(fd, 2)
+sig = reap(pid)
+print("crash", shaped, sig, ends_with_closing(after))
+os.close(fd)
+
+# SIGTERM while the terminal reads nothing; it reads again 0.15 s later.
+pid, fd = start()
+ok = read_for(fd, 10, b"for this file:") != b""
+os.write(fd, b"C:\\DL\r")
+read_for(fd, 5, b"Enter your choice")
+for i in range(2000):  # each new size draws the whole menu, until the buffer is full
+    rows, cols = (25, 80) if i % 2 else (30, 100)
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+    time.sleep(0.001)
+time.sleep(0.5)
+unread = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+os.kill(pid, signal.SIGTERM)
+time.sleep(0.15)
+after = read_for(fd, 3)
+sig = reap(pid)
+print("slow", unread >= 4000, sig, ends_with_closing(after[-200:]))
+PY
+)
+echo "driver: $result"
+read -r _ shaped sig closing <<<"$(grep '^crash' <<<"$result")"
+expect_eq "the prompt set a cursor shape and the keypad mode" "${shaped:-}" "True"
+expect_eq "the crash ends the program by SIGSEGV" "${sig:-}" "11"
+expect_eq "after a crash: shape reset, cursor shown, keypad off" "${closing:-}" "True"
+read -r _ full sig closing <<<"$(grep '^slow' <<<"$result")"
+expect_eq "the terminal's buffer filled" "${full:-}" "True"
+expect_eq "SIGTERM ends the program" "${sig:-}" "15"
+expect_eq "a terminal that reads again soon gets the closing bytes" "${closing:-}" "True"
+finish
