@@ -25,15 +25,25 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-# The tests draw in a Latin-1 locale too.
-need_latin1() { [ "${1:-test}" = test ] && ! locale -a 2>/dev/null | grep -qix 'en_US.iso88591'; }
-if [ ${#missing[@]} -eq 0 ] && ! need_latin1 "${1:-test}"; then exit 0; fi
+# The tests draw in a Latin-1 and a KOI8-R locale too (as localedef names them
+# in locale -a: input locale, charmap, name).
+locales=("en_US ISO-8859-1 en_US.iso88591" "ru_RU KOI8-R ru_RU.koi8r")
+missing_locales() {
+  [ "${1:-test}" = test ] || return 0
+  local l lang charset name
+  for l in "${locales[@]}"; do
+    read -r lang charset name <<<"$l"
+    locale -a 2>/dev/null | grep -qix "$name" || echo "$lang.$charset"
+  done
+}
+need_locales() { [ -n "$(missing_locales "${1:-test}")" ]; }
+if [ ${#missing[@]} -eq 0 ] && ! need_locales "${1:-test}"; then exit 0; fi
 if [ "$(id -u)" -ne 0 ]; then
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Missing packages: ${missing[*]} (install them with apt-get as root)" >&2
     exit 1
   fi
-  echo "No en_US.ISO-8859-1 locale (localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1 as root); its tests are skipped" >&2
+  echo "No locale $(missing_locales "${1:-test}" | tr '\n' ' ')(localedef -i LANG -f CHARSET LANG.CHARSET as root); its tests are skipped" >&2
   exit 0
 fi
 export DEBIAN_FRONTEND=noninteractive
@@ -44,6 +54,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     { apt-get update -qq && apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null; } ||
     { echo "install-deps.sh: could not install ${missing[*]}" >&2; exit 1; }
 fi
-if need_latin1 "${1:-test}"; then
-  localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1
-fi
+for name in $(missing_locales "${1:-test}"); do
+  localedef -i "${name%%.*}" -f "${name#*.}" "$name"
+done
