@@ -58,6 +58,7 @@ standin_setup() {
 printf '%s\n' "$0" "$@" > setup.args
 printf '%s\n' "$QZ_MARK" > setup.env
 stty -g > setup.stty
+ls -l /proc/self/fd > setup.fds  # what it was given, as a program it starts inherits it
 # Its own signal masks, read without a child (a shell waiting for one blocks signals).
 while IFS= read -r l; do case $l in SigBlk:* | SigIgn:*) printf '%s\n' "$l" ;; esac; done < /proc/$$/status > setup.sigs
 exit 42

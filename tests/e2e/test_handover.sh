@@ -20,5 +20,12 @@ expect_eq "screen left as it was" "$(row 3)" "Hit any key to return to system"
 cmp -s "$WORK/stty.before" "$WORK/setup.stty" || fail "the setup program got a terminal in other modes"
 # Nothing blocked, nothing ignored that the shell did not: the signals as they were.
 expect_eq "signals of the setup program" "$(cat "$WORK/setup.sigs" 2>/dev/null)" "$(cat "$WORK/sigs.before")"
+# No descriptor of this program's reaches the setup program but 0 to 2 and,
+# for a script, the one its interpreter reads it through.
+leaks=$(awk '$(NF-1) == "->" { fd = $(NF-2); to = $NF;
+  if (fd > 2 && to !~ /\/QZSETUP\.EXE$|\/qzsetup\.exe$/ && to !~ /^\/proc\/[0-9]+\/fd$/) print fd " -> " to }' \
+  "$WORK/setup.fds" 2>/dev/null)
+[ -s "$WORK/setup.fds" ] || fail "the setup program's descriptors were not recorded"
+expect_eq "descriptors the setup program inherited" "$leaks" ""
 expect_sane_terminal
 finish

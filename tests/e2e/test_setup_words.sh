@@ -1,0 +1,69 @@
+# What the setup program says without a terminal: its help and version, and
+# each refusal, word for word, with its status; nothing is written when it
+# refuses. A help that cannot be written is no success.
+source "$(dirname "$0")/lib.sh"
+SETUP=$(readlink -f "${QZ_SETUP:?the setup program}")
+cd "$WORK"
+
+help='Usage: qzsetup [--help | --version]
+Asks for the five settings quillzap reads (user ID, password, dial target,
+closing command, return directory) and writes QUILLZAP.CFG in the current
+directory. Enter keeps a current value; "" empties it. Other words on the
+command line are ignored: quillzap passes its own on when it hands over.'
+for option in --help -h; do
+  set +e
+  out=$("$SETUP" "$option" < /dev/null 2> err.txt)
+  status=$?
+  set -e
+  expect_eq "status of $option" "$status" "0"
+  expect_eq "text of $option" "$out" "$help"
+  expect_eq "standard error of $option" "$(cat err.txt)" ""
+done
+version=$(sed -n 's/^project(quillzap VERSION \([0-9.]*\).*/\1/p' "$HERE/../../CMakeLists.txt")
+expect_eq "text of --version" "$("$SETUP" --version)" "qzsetup (quillzap) $version"
+for option in --help --version; do
+  set +e
+  "$SETUP" "$option" > /dev/full
+  status=$?
+  set -e
+  expect_eq "status of $option when it cannot be written" "$status" "1"
+done
+[ -e QUILLZAP.CFG ] && fail "an option wrote QUILLZAP.CFG"
+
+# Refusals on the screen, with output redirected: the screen as text.
+heading='QUILLZAP setup
+Writes QUILLZAP.CFG in this directory. Replies are stored exactly as typed.
+'
+mkdir QUILLZAP.CFG
+set +e
+out=$("$SETUP" < /dev/null)
+status=$?
+set -e
+rmdir QUILLZAP.CFG
+expect_eq "status when QUILLZAP.CFG is a directory" "$status" "1"
+expect_eq "heading before a refusal" "$(head -n 3 <<<"$out")" "${heading%$'\n'}"
+# The screen is 80 columns wide: a long line goes on in the next row.
+expect_eq "refusal when QUILLZAP.CFG is a directory" "$(tail -n +4 <<<"$out" | tr -d '\n')" \
+  "qzsetup: cannot write QUILLZAP.CFG: $WORK/QUILLZAP.CFG is not a regular file."
+
+set +e
+out=$(printf '"a,b\nx\n' | "$SETUP")
+status=$?
+set -e
+expect_eq "status when the input ends early" "$status" "1"
+expect_eq "a value refused, then input that ends early" "$out" "${heading}
+User ID: \"a,b
+Cannot store this: it holds a double quote (\") at the start.
+User ID: x
+Password:
+Input ended before all five settings were given; QUILLZAP.CFG is unchanged."
+[ -e QUILLZAP.CFG ] && fail "a refused run wrote QUILLZAP.CFG"
+
+set +e
+out=$(printf 'id\npw\ndial\nbye\ndir\n' | "$SETUP")
+status=$?
+set -e
+expect_eq "status of a whole run" "$status" "0"
+expect_eq "last row of a whole run" "$(tail -n 1 <<<"$out")" "QUILLZAP.CFG written."
+expect_eq "what it wrote" "$(tr -d '\r' < QUILLZAP.CFG | tr '\n' '|')" "id|pw|dial|bye|dir|"
+finish
