@@ -37,11 +37,19 @@ std::string afterFatalReport(int trappedNumber, int handOverNumber) {
              ", which writes QUILLZAP.CFG, is not in the current directory: " + theWayOut();
     case kPathFileAccessError:
       return opening(trappedNumber) + setup +
-             " was not run: it is no regular file, or another user can change it or the directory: " + theWayOut();
+             " was not run: it is no regular file, or another user can change it or the directory, or it has a "
+             "second name (a hard link): " +
+             theWayOut();
     default:
       return opening(trappedNumber) + setup + " could not be opened (" + messageOf(handOverNumber) +
              "): " + theWayOut();
   }
+}
+
+std::string afterFailedWriteOut(int trappedNumber, int number, const std::string& writing) {
+  std::string what = writing.empty() ? std::string("the files") : writing;
+  return opening(trappedNumber) + "then " + what + " could not be written out (" + messageOf(number) +
+         "), so the setup program " + kSetupProgramName + " was not started; what reached the disk is kept";
 }
 
 std::string afterInternalFailure(std::string_view what) {

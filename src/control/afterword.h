@@ -13,6 +13,10 @@ namespace qz {
 /// came before the trap was armed.
 std::string afterFatalReport(int trappedNumber, int handOverNumber);
 
+/// The files could not be written out before the hand-over: writing (the
+/// file open for writing, or "") failed with number after trappedNumber.
+std::string afterFailedWriteOut(int trappedNumber, int number, const std::string& writing);
+
 /// An internal failure (memory exhausted, say), described by what.
 std::string afterInternalFailure(std::string_view what);
 

@@ -31,10 +31,12 @@ int runInTerminal(const char* program, const std::function<int(Console&)>& body,
     if (afterword != nullptr && !afterword->empty()) std::fprintf(stderr, "%s\n", afterword->c_str());
   };
   int status = 1;
+  int unreadable = 0;  // the errno of a read of the keys that failed
   try {
     status = body(console);
-  } catch (const InputEnded&) {
+  } catch (const InputEnded& e) {
     status = 1;
+    unreadable = e.err;
   } catch (const Terminated& t) {
     closeAll();
     signals::dieBy(t.signo);
@@ -51,6 +53,10 @@ int runInTerminal(const char* program, const std::function<int(Console&)>& body,
     if (status == 0 && written != nullptr) line += std::string("; ") + written;
     std::fprintf(stderr, "%s\n", line.c_str());
     if (status == 0) status = kOutputRefused;
+  }
+  if (unreadable != 0) {
+    std::fprintf(stderr, "%s: the keys could not be read from standard input (%s); the run ended there\n", program,
+                 std::strerror(unreadable));
   }
   return status;
 }

@@ -36,8 +36,22 @@ void refusal(Screen& screen, const char* first, const char* second) {
 }  // namespace
 
 int handOver(Session& session, Disk& disk, Host& host, int trappedNumber) {
-  SetupProgram setup = findSetupProgram(disk);
-  session.slot.closeAll();
+  // A failure from here on is one inside the trap: the fatal report, with the
+  // line below it naming what really failed.
+  SetupProgram setup;
+  try {
+    setup = findSetupProgram(disk);
+  } catch (const Failure& inside) {
+    session.afterword = afterFatalReport(trappedNumber, inside.number());
+    return fatalReport(session, inside.number(), inside.location());
+  }
+  std::string writing = session.slot.mode() == FileSlot::Mode::Writing ? session.slot.path() : std::string();
+  try {
+    session.slot.closeAll();
+  } catch (const Failure& inside) {
+    session.afterword = afterFailedWriteOut(trappedNumber, inside.number(), writing);
+    return fatalReport(session, inside.number(), inside.location());
+  }
   endOfRunKeyPrompt(session.screen, session.keys);
   host.handBackTerminal();
   std::vector<std::string> argv{setup.path};

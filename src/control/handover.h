@@ -13,7 +13,7 @@ inline constexpr const char* kModuleName = "QUILLZAP";
 
 /// Starts the setup program after the key prompt, to mend the failure
 /// trappedNumber; returns the exit status when the system refuses to start it.
-/// A failure on the way is raised.
+/// A failure on the way ends the run with the fatal report.
 int handOver(Session& session, Disk& disk, Host& host, int trappedNumber);
 
 /// A fatal report ends the run unfinished; a scripted caller must see that.

@@ -17,12 +17,7 @@ int trapped(Session& session, Disk& disk, Host& host, ErrorTrap& trap, const Fai
     session.afterword = afterFatalReport(0, failure.number());
     return fatalReport(session, failure.number(), failure.location());
   }
-  try {
-    return handOver(session, disk, host, failure.number());
-  } catch (const Failure& inside) {
-    session.afterword = afterFatalReport(failure.number(), inside.number());
-    return fatalReport(session, inside.number(), inside.location());
-  }
+  return handOver(session, disk, host, failure.number());
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "setup/setup_program.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -44,11 +42,18 @@ std::string followLink(Disk& disk, const std::string& path, std::string& problem
   return err == 0 ? target : path;
 }
 
+// Found before the first question, so that nothing is typed in vain.
 std::string writeProblem(Disk& disk, const std::string& target) {
-  if (int type = disk.fileType(target); type >= 0 && type != S_IFREG) return target + " is not a regular file";
   std::string dir = directoryOf(target);
-  if (int err = disk.mayAddTo(dir); err != 0) {
-    return "the directory " + dir + " is not writable (" + std::strerror(-err) + ")";
+  Replaceable r = disk.mayReplace(target);
+  switch (r.answer) {
+    case Replaceable::Answer::Yes: return {};
+    case Replaceable::Answer::NotARegularFile: return target + " is not a regular file";
+    case Replaceable::Answer::DirectoryRefuses:
+      return "the directory " + dir + " is not writable (" + std::strerror(r.err) + ")";
+    case Replaceable::Answer::OwnerOnly:
+      return baseName(target) + " belongs to another user, and the sticky directory " + dir +
+             " lets only its owner replace it";
   }
   return {};
 }

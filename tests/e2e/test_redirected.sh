@@ -19,6 +19,14 @@ set -e
 expect_eq "status when the input runs out" "$status" "1"
 expect_eq "lines written before the end" "$(wc -l < QZ.XXX)" "13"
 expect_eq "last row shows the pending prompt" "$(tail -n 1 out2.txt)" "    Enter Filename to Download:"
+# Keys that cannot be read: the line on standard error says so.
+mkdir keys.dir
+set +e
+"$QZ" < keys.dir > /dev/null 2> err.txt
+status=$?
+set -e
+expect_eq "status when the keys cannot be read" "$status" "1"
+expect_eq "what failed" "$(cat err.txt)" "quillzap: the keys could not be read from standard input (Is a directory); the run ended there"
 # A name typed in UTF-8 is written in UTF-8: code page 437 in, the locale out.
 printf 'C:\\DL\n1t\xc3\xa9st\n5' | "$QZ" > /dev/null
 [ -f "T$(printf '\xc3\xa9')ST.CMD" ] || fail "TéST.CMD was not made; made: $(ls | tr '\n' ' ')"

@@ -62,4 +62,68 @@ as_other "cd '$D' && ln -s '$WORK/victim' sub"
 run_qz 'C:\\DL\r1sub\\daily\r5'
 expect_eq "status after a planted directory link" "$status" "42"
 expect_eq "the user's file behind it" "$(cat "$WORK/victim/DAILY.CMD")" $'the user\'s own\r'
+
+# 5. A second name: another user hard-links a file of root's that all may
+# write (0666) as the command file, and root's copy of a program as the setup
+# program. Neither is written or run.
+fresh 1777
+printf 'old\r\n' > "$WORK/root.file"
+chmod 666 "$WORK/root.file"
+as_other "ln '$WORK/root.file' '$D/TEST.CMD'"
+run_qz 'C:\\DL\r1test\r5'
+expect_eq "status after a command file with a second name" "$status" "42"
+expect_eq "the file behind the second name" "$(cat "$WORK/root.file")" $'old\r'
+fresh 755
+rm "$D/QUILLZAP.CFG" "$D/QZSETUP.EXE"
+ln "$(command -v id)" "$D/QZSETUP.EXE"
+run_qz 'C:\\DL\r'
+expect_eq "status with a setup program that has a second name" "$status" "2"
+grep -aq "^uid=" "$D/out.txt" && fail "a second name of a program ran as the setup program"
+grep -aq "or it has a second name (a hard link)" "$D/out.txt" || fail "the line on standard error does not say why"
+
+# 6. In a directory anyone may change, another user moves one of the user's
+# old command files in as QUILLZAP.CFG: it is not read.
+fresh 777
+rm "$D/QUILLZAP.CFG"
+printf 'DIAL ; 06:53:32\r\nX\r\nY\r\nZ\r\nW\r\n' > "$D/OLD.CMD"
+as_other "mv '$D/OLD.CMD' '$D/QUILLZAP.CFG'"
+run_qz 'C:\\DL\r1mine\r5'
+expect_eq "status with a configuration in a directory others may change" "$status" "2"
+[ -e "$D/MINE.CMD" ] && fail "a command file was made from a configuration others could have put there"
+grep -aq "^quillzap: Path/File access error; " "$D/out.txt" || fail "the configuration was not refused"
+
+# 7. qzsetup, run by a third user, cannot replace another user's QUILLZAP.CFG
+# in a sticky directory: it says so before the first question.
+fresh 1777
+rm "$D/QUILLZAP.CFG"
+as_other "printf 'a\r\nb\r\nc\r\nd\r\ne\r\n' > '$D/QUILLZAP.CFG'"
+set +e
+(cd "$D" && printf 'u\rp\rd\rc\rr\r' | timeout 10 setpriv --reuid=4242 --regid=4242 --clear-groups "$QZ_SETUP" > out.txt 2>&1)
+status=$?
+set -e
+expect_eq "qzsetup's status" "$status" "1"
+grep -aq "belongs to another user, and th" "$D/out.txt" || fail "qzsetup did not say why it cannot write"
+grep -aq "User ID" "$D/out.txt" && fail "qzsetup asked a question it could not use"
+expect_eq "the other user's file" "$(cat "$D/QUILLZAP.CFG")" $'a\r\nb\r\nc\r\nd\r\ne\r'
+
+# 8. A terminal description planted in $HOME/.terminfo: its strings never reach
+# the terminal (here an OSC title in smkx), and the setup program still gets
+# HOME as it was. The user's own description there is used.
+infocmp -x xterm | sed -e '1,/^[^#]/s/^[^#|]*|/qzplanted|/' -e 's/smkx=[^,]*,/smkx=\\E]0;PLANTED\\007\\E[?1h\\E=,/' > "$WORK/planted.ti"
+mkdir -m 777 "$WORK/home"
+as_other "tic -x -o '$WORK/home/.terminfo' '$WORK/planted.ti'"
+printf '#!/bin/sh\nprintf "%%s\\n" "$HOME" > setup.home\nexit 42\n' > "$WORK/QZSETUP.EXE"
+chmod 755 "$WORK/QZSETUP.EXE"
+PRE="export HOME='$WORK/home' TERM=qzplanted" start
+expect_eq "title with a planted description" "$(tmx display -p -t 0 '#{pane_title}')" "$(tmx display -p -t 0 '#{host}')"
+type_text 'C:\DL'
+send Enter
+answer_key_prompt
+expect_eq "status of the hand-over" "$(wait_exit)" "42"
+expect_eq "HOME for the setup program" "$(cat "$WORK/setup.home" 2>/dev/null)" "$WORK/home"
+rm -rf "$WORK/home/.terminfo" "$WORK/exit.txt"
+chmod 755 "$WORK/home"
+tic -x -o "$WORK/home/.terminfo" "$WORK/planted.ti"
+PRE="export HOME='$WORK/home' TERM=qzplanted" start
+expect_eq "title with the user's own description" "$(tmx display -p -t 0 '#{pane_title}')" "PLANTED"
 finish

@@ -110,11 +110,11 @@ class MemoryDisk final : public Disk {
   }
   bool exists(const std::string& p) override { return files.count(p) != 0 || dirs.count(p) != 0; }
   int openProgram(const std::string& p) override { return openRead(p); }
-  int fileType(const std::string& p) override {
-    if (files.count(p) != 0) return S_IFREG;
-    return dirs.count(p) != 0 ? S_IFDIR : -ENOENT;
+  Replaceable mayReplace(const std::string& p) override {
+    if (dirs.count(p) != 0) return {Replaceable::Answer::NotARegularFile};
+    if (dirs.count(dirOf(p)) == 0) return {Replaceable::Answer::DirectoryRefuses, ENOENT};
+    return {};
   }
-  int mayAddTo(const std::string& d) override { return dirs.count(d) != 0 ? 0 : -ENOENT; }
   /// A memory disk has no links.
   int followOwnLinks(const std::string& p, std::string& target) override {
     target = p;

@@ -98,8 +98,7 @@ class DelegatingDisk : public Disk {
   int list(const std::string& d, std::vector<std::string>& n) override { return posixDisk().list(d, n); }
   bool exists(const std::string& p) override { return posixDisk().exists(p); }
   int openProgram(const std::string& p) override { return posixDisk().openProgram(p); }
-  int fileType(const std::string& p) override { return posixDisk().fileType(p); }
-  int mayAddTo(const std::string& d) override { return posixDisk().mayAddTo(d); }
+  Replaceable mayReplace(const std::string& p) override { return posixDisk().mayReplace(p); }
   int followOwnLinks(const std::string& p, std::string& t) override { return posixDisk().followOwnLinks(p, t); }
 };
 

@@ -44,7 +44,7 @@ bool Console::takeReady(Key& key) {
     key = *next;
     return true;
   }
-  if (inputEnded_) throw InputEnded{};
+  if (inputEnded_) throw InputEnded{inputError_};
   return false;
 }
 
@@ -54,6 +54,7 @@ void Console::take(const ReadResult& r, int waitedMs) {
   if (r.ended) {
     decoder_.flush();
     inputEnded_ = true;
+    inputError_ = r.readError;
   }
   if (r.interrupted) breakPending_ = true;
   if (r.terminatedBy != 0) terminatedBy_ = r.terminatedBy;

@@ -48,6 +48,7 @@ class Console final : public KeySource {
   Renderer renderer_;
   KeyDecoder decoder_;
   bool inputEnded_ = false;
+  int inputError_ = 0;  // the errno of the read that ended the input, or 0
   bool breakPending_ = false;
   int terminatedBy_ = 0;
   bool stopPending_ = false;

@@ -9,8 +9,10 @@ namespace qz {
 
 /// Ctrl-C or Ctrl-Break at a prompt.
 struct BreakRequested {};
-/// Redirected input has run out.
-struct InputEnded {};
+/// Redirected input has run out, or could not be read (err, an errno).
+struct InputEnded {
+  int err = 0;
+};
 /// A signal that ends the run arrived (SIGTERM, SIGHUP...); the program ends by it.
 struct Terminated {
   int signo;

@@ -9,16 +9,30 @@
 
 namespace qz {
 
+/// Whether a new file may take a path's place in one step (a rename over it).
+struct Replaceable {
+  enum class Answer {
+    Yes,
+    NotARegularFile,   ///< something else has the name
+    DirectoryRefuses,  ///< the directory takes no new entry from the user; err says why
+    OwnerOnly,         ///< another user's file in a sticky directory: only its owner may replace it
+  };
+  Answer answer = Answer::Yes;
+  int err = 0;
+};
+
 class Disk {
  public:
   virtual ~Disk() = default;
   /// A regular file that the user or root owns and nobody else may change, as
-  /// ssh asks of its files: only such a file is trusted to say what the user's
-  /// command file runs. Anything else is never opened, so a FIFO cannot hold the
-  /// open and a device is never touched. A descriptor, or -errno (-EACCES).
+  /// ssh asks of its files, with no second name (hard link), in a directory
+  /// that holds it as openProgram asks: only such a file is trusted to say what
+  /// the user's command file runs. Anything else is never opened, so a FIFO
+  /// cannot hold the open and a device is never touched. A descriptor, or
+  /// -errno (-EACCES).
   virtual int openRead(const std::string& path) = 0;
-  /// A regular file of the user's own, or a new one readable and writable by the
-  /// owner only; locked against a second writer, its contents left until
+  /// A regular file of the user's own with no second name, or a new one
+  /// readable and writable by the owner only; locked against a second writer, its contents left until
   /// truncate. Another user's file is refused (-EACCES): it would receive the
   /// password. A descriptor, or -errno.
   virtual int openWrite(const std::string& path) = 0;
@@ -42,11 +56,8 @@ class Disk {
   /// 0 and the entries of dir, or -errno.
   virtual int list(const std::string& dir, std::vector<std::string>& names) = 0;
   virtual bool exists(const std::string& path) = 0;
-  /// The type bits (S_IFREG, S_IFDIR...) of what path names, a link not
-  /// followed; or -errno (-ENOENT when nothing is there).
-  virtual int fileType(const std::string& path) = 0;
-  /// 0 when the user may add files to dir, or -errno.
-  virtual int mayAddTo(const std::string& dir) = 0;
+  /// Asked before anything is typed that will replace path; a link is not followed.
+  virtual Replaceable mayReplace(const std::string& path) = 0;
   /// 0 and where path leads once the links in it are followed, as a path from
   /// the root; a link another user owns is not followed (-EACCES). Or -errno.
   virtual int followOwnLinks(const std::string& path, std::string& target) = 0;

@@ -15,12 +15,19 @@
 namespace qz {
 namespace {
 
-constexpr WalkRules kReading{.rootLinksLast = true};
+// What is read says what the command file dials and runs, and what is run runs
+// as the user: both come only from directories nobody else can change.
+constexpr WalkRules kTrusted{.rootLinksLast = true, .safeHolders = true};
 constexpr WalkRules kWriting{};
-constexpr WalkRules kProgram{.rootLinksLast = true, .safeHolders = true};
+
+// A second name (a hard link) may lie in a directory another user controls,
+// and leads to the same bytes: only a file with one name is its own.
+bool oneName(const struct stat& st) { return st.st_nlink == 1; }
 
 // Nobody but the user or root could have put these bytes there.
-bool trusted(const struct stat& st) { return ownedByUserOrRoot(st) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0; }
+bool trusted(const struct stat& st) {
+  return ownedByUserOrRoot(st) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && oneName(st);
+}
 
 int refuseType(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EACCES; }
 
@@ -43,9 +50,9 @@ int openSeen(const Leaf& leaf, int flags, const struct stat& seen) {
 }
 
 // An existing regular file, trusted as openRead says, checked again on the descriptor.
-int openTrusted(const std::string& path, const WalkRules& rules) {
+int openTrusted(const std::string& path) {
   Leaf leaf;
-  if (int err = walkToLeaf(path, rules, leaf)) return err;
+  if (int err = walkToLeaf(path, kTrusted, leaf)) return err;
   struct stat st {};
   if (fstatat(leaf.dir.get(), leaf.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -errno;
   if (!S_ISREG(st.st_mode)) return -refuseType(st);
@@ -60,7 +67,7 @@ int openTrusted(const std::string& path, const WalkRules& rules) {
 class PosixDisk final : public Disk {
  public:
   int openRead(const std::string& path) override {
-    int fd = openTrusted(path, kReading);
+    int fd = openTrusted(path);
     if (fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return closeWith(fd, EWOULDBLOCK);
     return fd;
   }
@@ -75,7 +82,7 @@ class PosixDisk final : public Disk {
     return fd;
   }
 
-  int openProgram(const std::string& path) override { return openTrusted(path, kProgram); }
+  int openProgram(const std::string& path) override { return openTrusted(path); }
 
   int truncate(int fd) override { return ::ftruncate(fd, 0) == 0 ? 0 : -errno; }
 
@@ -130,14 +137,23 @@ class PosixDisk final : public Disk {
     return ::lstat(path.c_str(), &st) == 0;
   }
 
-  int fileType(const std::string& path) override {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return -errno;
-    return static_cast<int>(st.st_mode & S_IFMT);
-  }
-
-  int mayAddTo(const std::string& dir) override {
-    return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : -errno;
+  Replaceable mayReplace(const std::string& path) override {
+    using Answer = Replaceable::Answer;
+    struct stat file {};
+    bool there = ::lstat(path.c_str(), &file) == 0;
+    if (there && !S_ISREG(file.st_mode)) return {Answer::NotARegularFile};
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+    if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return {Answer::DirectoryRefuses, errno};
+    // In a sticky directory only the file's owner, the directory's or root
+    // may rename over a file (protected_regular aside).
+    struct stat holder {};
+    uid_t me = ::geteuid();
+    if (there && me != 0 && file.st_uid != me && ::stat(dir.c_str(), &holder) == 0 && (holder.st_mode & S_ISVTX) != 0 &&
+        holder.st_uid != me) {
+      return {Answer::OwnerOnly};
+    }
+    return {};
   }
 
   int followOwnLinks(const std::string& path, std::string& target) override {
@@ -157,8 +173,11 @@ class PosixDisk final : public Disk {
       return fd < 0 ? -errno : fd;
     }
     if (!S_ISREG(st.st_mode)) return -refuseType(st);
-    if (st.st_uid != ::geteuid()) return -EACCES;
-    return openSeen(leaf, O_WRONLY, st);
+    if (st.st_uid != ::geteuid() || !oneName(st)) return -EACCES;
+    int fd = openSeen(leaf, O_WRONLY, st);
+    struct stat now {};
+    if (fd >= 0 && (fstat(fd, &now) != 0 || !oneName(now))) return closeWith(fd, EACCES);
+    return fd;
   }
 };
 

@@ -16,7 +16,7 @@ struct WalkRules {
   bool rootLinksLast = false;
   /// Every directory that holds a last part on the way is the user's or root's,
   /// and nobody else may change its entries (writable by group or others only
-  /// with the sticky bit): a program is run from there.
+  /// with the sticky bit): what is read or run from there is trusted.
   bool safeHolders = false;
 };
 

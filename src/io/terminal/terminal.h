@@ -12,6 +12,7 @@ namespace qz {
 struct ReadResult {
   std::string bytes;
   bool ended = false;          ///< the input has no more bytes, ever
+  int readError = 0;           ///< when ended by a failed read, its errno
   bool interrupted = false;    ///< Ctrl-Break (SIGINT)
   int terminatedBy = 0;        ///< a signal that ends the run, or 0
   bool resized = false;        ///< the window changed size

@@ -184,6 +184,7 @@ class PosixTerminal final : public Terminal {
       hangUp();  // a terminal in raw mode reads nothing only once it is gone
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       ended_ = result.ended = true;
+      result.readError = n < 0 ? errno : 0;
     }
   }
 

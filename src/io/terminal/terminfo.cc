@@ -1,7 +1,13 @@
 // The one file that includes the terminfo header.
 #include "io/terminal/terminfo.h"
 
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "io/terminal/terminfo_trust.h"
+
+extern char** environ;
 
 // The terminfo header defines short macro names; keep it below everything else.
 #include <term.h>
@@ -49,8 +55,15 @@ Description ofLoaded() {
 // setupterm refuses a printer (errret 1) and a generic or missing type
 // (errret 0); a printer is still a description, and says what it is.
 std::optional<Description> loaded(const char* term, int fd) {
+  // Looked up without the directories another user could have written; the
+  // environment itself stays as it is, for the setup program.
+  std::vector<char*> trusted = lookUpEnvironment(environ, term != nullptr ? term : std::getenv("TERM"));
+  char** own = environ;
+  environ = trusted.data();
   int err = 0;
-  if (setupterm(term, fd, &err) != 0) {
+  int result = setupterm(term, fd, &err);
+  environ = own;
+  if (result != 0) {
     if (err != 1) return std::nullopt;
     Description printer;
     printer.hardCopy = true;

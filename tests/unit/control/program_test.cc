@@ -468,6 +468,22 @@ TEST_F(Failing, ALineTooLongKeepsEveryLineBeforeIt) {
   }
 }
 
+// The hand-over cannot write out the lines the failure left in the buffer: the
+// line on standard error names that, not the setup program, which is fine.
+TEST_F(Failing, AWriteOutThatFailsAtTheHandOverIsNamed) {
+  writeFile("QUILLZAP.CFG", "\"76543,210\"\r\n" + std::string(32767, 'p') + "\r\n555-1234\r\nCD \\\r\nC:\\X\r\n");
+  test::FillingDisk disk(0);
+  reply("C:\\DL").choose('1').reply("test").anyKey();  // line 21 is too long: 20 lines wait in the buffer
+  EXPECT_EQ(run(disk), 2);
+  int report = rowOf("Hit any key to return to system") - 2;
+  ASSERT_GT(report, 0);
+  EXPECT_EQ(rowText(screen_, report).substr(0, 18), "Disk full in line ");
+  EXPECT_EQ(host_.replacedWith_, "");
+  EXPECT_EQ(afterword_, "quillzap: Out of string space; then " + (dir_ / "TEST.CMD").string() +
+                            " could not be written out (Disk full), so the setup program QZSETUP.EXE was not "
+                            "started; what reached the disk is kept");
+}
+
 TEST_F(Failing, BreakAtAPromptEndsWithoutTheTrap) {
   writeFile("QUILLZAP.CFG", kConfig);
   reply("d").choose('2').reply("F").choose('3');

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "fake_terminal.h"
 #include "io/console/exits.h"
 #include "io/prompt/prompt.h"
@@ -32,6 +34,24 @@ TEST(Console, EndOfRedirectedInputEndsTheProgram) {
   EXPECT_EQ(c.wait(), Key::ordinary('a'));
   EXPECT_THROW(c.wait(), InputEnded);
   EXPECT_THROW(c.wait(), InputEnded) << "and stays ended";
+}
+
+TEST(Console, AFailedReadEndsTheInputSayingWhy) {
+  FakeTerminal t(false);
+  t.queueInput("a");
+  ReadResult failed;
+  failed.ended = true;
+  failed.readError = EIO;
+  t.queue(failed);
+  Console c(t, t.setup());
+  EXPECT_EQ(c.wait(), Key::ordinary('a'));
+  int err = 0;
+  try {
+    c.wait();
+  } catch (const InputEnded& e) {
+    err = e.err;
+  }
+  EXPECT_EQ(err, EIO);
 }
 
 TEST(Console, PendingEscResolvesAtTheEndOfInput) {

@@ -129,6 +129,57 @@ TEST_F(SharedDirectory, WhatIsNotARegularFileIsNeverOpened) {
   }
 }
 
+// A second name can lie anywhere, another user's directory too, and leads to
+// the same bytes: such a file is not written, read as the configuration or run.
+TEST_F(SharedDirectory, AFileWithASecondNameIsNeitherWrittenReadNorRun) {
+  fs::create_directory("elsewhere");
+  for (const char* name : {"TEST.CMD", "QZ.XXX", "QUILLZAP.CFG", "QZSETUP.EXE"}) {
+    writeFile(name, "#!/bin/sh\n");
+    ASSERT_EQ(chmod(name, 0755), 0);
+    ASSERT_EQ(link(name, (std::string("elsewhere/") + name).c_str()), 0);
+  }
+  EXPECT_EQ(writeTo("TEST.CMD", "TRANSMIT \"secret!\""), kPathFileAccessError);
+  EXPECT_EQ(writeTo("QZ.XXX", "line"), kPathFileAccessError);
+  EXPECT_EQ(readFile("TEST.CMD"), "#!/bin/sh\n") << "untouched";
+  EXPECT_EQ(readFile("QZ.XXX"), "#!/bin/sh\n") << "untouched";
+  EXPECT_EQ(openRead("QUILLZAP.CFG"), kPathFileAccessError);
+  EXPECT_EQ(posixDisk().openProgram((dir_ / "QZSETUP.EXE").string()), -EACCES);
+  for (const char* name : {"TEST.CMD", "QZ.XXX", "QUILLZAP.CFG", "QZSETUP.EXE"}) {
+    fs::remove(dir_ / "elsewhere" / name);
+  }
+  EXPECT_EQ(writeTo("TEST.CMD", "line"), 0) << "with one name again, as before";
+  EXPECT_EQ(openRead("QUILLZAP.CFG"), 0);
+  int fd = posixDisk().openProgram((dir_ / "QZSETUP.EXE").string());
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) close(fd);
+}
+
+// The configuration says what the command file dials and runs: it is read
+// only from a directory whose entries nobody else can change, as a program is
+// run (another user could move an old command file in under its name).
+TEST_F(SharedDirectory, AConfigurationIsReadOnlyFromADirectoryNobodyElseCanChange) {
+  writeFile("QUILLZAP.CFG", "item\r\n");
+  struct Case {
+    mode_t dirMode;
+    int failure;
+  } cases[] = {{0700, 0},
+               {0755, 0},
+               {01777, 0},
+               {01770, 0},
+               {0777, kPathFileAccessError},
+               {0770, kPathFileAccessError},
+               {0757, kPathFileAccessError}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(chmod(dir_.c_str(), c.dirMode), 0);
+    EXPECT_EQ(openRead("QUILLZAP.CFG"), c.failure) << std::oct << c.dirMode;
+  }
+  ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
+  needRoot();
+  ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+  EXPECT_EQ(openRead("QUILLZAP.CFG"), kPathFileAccessError) << "another user's directory";
+  ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
+}
+
 // A program is run only from a directory whose entries nobody else can change.
 TEST_F(SharedDirectory, AProgramIsOpenedOnlyFromADirectoryNobodyElseCanChange) {
   writeFile("QZSETUP.EXE", "#!/bin/sh\n");

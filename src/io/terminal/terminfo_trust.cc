@@ -1,0 +1,87 @@
+#include "io/terminal/terminfo_trust.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace qz::terminfo {
+namespace {
+
+bool ownedByUserOrRoot(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
+
+std::string parentOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// The path itself nobody else may write; above it, the holder rule: the
+// user's or root's, and writable by others only with the sticky bit.
+bool chainTrusted(const std::string& path, bool ownEntries) {
+  struct stat st {};
+  for (std::string at = path;; at = parentOf(at)) {
+    if (::lstat(at.c_str(), &st) != 0 || !ownedByUserOrRoot(st)) return false;
+    bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (!S_ISLNK(st.st_mode) && othersWrite && (ownEntries || (st.st_mode & S_ISVTX) == 0)) return false;
+    ownEntries = false;
+    if (at == "/") return true;
+  }
+}
+
+// As named, every link's owner and holder judged, and as the links resolve.
+bool pathTrusted(const std::string& path) {
+  if (path.empty() || path[0] != '/') return false;
+  char real[PATH_MAX];
+  if (::realpath(path.c_str(), real) == nullptr) return false;
+  return chainTrusted(path, true) && chainTrusted(real, true);
+}
+
+// The entry's two spellings: by its first letter, or by that letter in hex.
+std::vector<std::string> entriesOf(const std::string& dir, const char* term) {
+  if (term == nullptr || *term == '\0' || std::strchr(term, '/') != nullptr) return {};
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
+  return {dir + "/" + term[0], dir + "/" + term[0] + "/" + term, dir + "/" + hex, dir + "/" + hex + "/" + term};
+}
+
+const char* valueOf(char** env, std::string_view name) {
+  for (char** e = env; *e != nullptr; ++e) {
+    std::string_view entry(*e);
+    if (entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=') {
+      return *e + name.size() + 1;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool trustedDirectory(const std::string& dir, const char* term) {
+  if (!pathTrusted(dir)) return false;
+  struct stat st {};
+  for (const std::string& entry : entriesOf(dir, term)) {
+    if (::lstat(entry.c_str(), &st) == 0 && !pathTrusted(entry)) return false;
+  }
+  return true;
+}
+
+std::vector<char*> lookUpEnvironment(char** env, const char* term) {
+  const char* terminfo = valueOf(env, "TERMINFO");
+  const char* home = valueOf(env, "HOME");
+  bool dropTerminfo = terminfo != nullptr && !trustedDirectory(terminfo, term);
+  bool dropHome = home != nullptr && !trustedDirectory(std::string(home) + "/.terminfo", term);
+  std::vector<char*> kept;
+  for (char** e = env; *e != nullptr; ++e) {
+    if (dropTerminfo && std::strncmp(*e, "TERMINFO=", 9) == 0) continue;
+    if (dropHome && std::strncmp(*e, "HOME=", 5) == 0) continue;
+    kept.push_back(*e);
+  }
+  kept.push_back(nullptr);
+  return kept;
+}
+
+}  // namespace qz::terminfo
