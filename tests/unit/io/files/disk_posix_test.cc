@@ -174,7 +174,7 @@ TEST_F(SharedDirectory, AConfigurationIsReadOnlyFromADirectoryNobodyElseCanChang
     EXPECT_EQ(openRead("QUILLZAP.CFG"), c.failure) << std::oct << c.dirMode;
   }
   ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
-  needRoot();
+  SKIP_UNLESS_ROOT();
   ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
   EXPECT_EQ(openRead("QUILLZAP.CFG"), kPathFileAccessError) << "another user's directory";
   ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
