@@ -1,8 +1,5 @@
 #include "control/config.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace qz {
@@ -17,12 +14,6 @@ std::string needsQuotes(std::string_view v) {
   if (v.front() == '\t') return "a tab at the start";
   if (v.back() == ' ') return "a blank at the end";
   return {};
-}
-
-// A name beside the file that no other run picks at the same time.
-std::string temporaryBeside(const std::string& path, int attempt) {
-  std::string dir = path.substr(0, path.find_last_of('/') + 1);
-  return dir + ".QUILLZAP.CFG." + std::to_string(::getpid()) + "." + std::to_string(attempt);
 }
 
 }  // namespace
@@ -68,33 +59,7 @@ std::string writeConfiguration(Disk& disk, const std::string& path, const Config
     if (!e.line) return "a value holds " + e.refusal;
     bytes += *e.line + "\r\n";
   }
-  std::string temp;
-  int fd = -EEXIST;
-  for (int attempt = 0; fd == -EEXIST && attempt < 100; ++attempt) {
-    temp = temporaryBeside(path, attempt);
-    fd = disk.createNew(temp);
-  }
-  if (fd < 0) return std::strerror(-fd);
-  auto giveUp = [&](int err) {
-    disk.close(fd);
-    disk.remove(temp);
-    return std::string(std::strerror(err));
-  };
-  for (size_t done = 0; done < bytes.size();) {
-    ssize_t n = disk.write(fd, bytes.data() + done, bytes.size() - done);
-    if (n == -EINTR) continue;  // a signal cut it short: nothing was written
-    if (n <= 0) return giveUp(n < 0 ? static_cast<int>(-n) : ENOSPC);
-    done += static_cast<size_t>(n);
-  }
-  if (int r = disk.sync(fd); r < 0) return giveUp(-r);
-  if (int r = disk.close(fd); r < 0) {
-    disk.remove(temp);
-    return std::strerror(-r);
-  }
-  if (int r = disk.rename(temp, path); r < 0) {
-    disk.remove(temp);
-    return std::strerror(-r);
-  }
+  if (int r = disk.replaceFile(path, bytes); r < 0) return std::strerror(-r);
   return {};
 }
 

@@ -34,9 +34,9 @@ struct EncodedItem {
 /// otherwise; refused when neither form carries it.
 EncodedItem encodeItem(std::string_view value);
 
-/// Replaces the file at path with the five items: written to a new file beside
-/// it (mode 0600), flushed to disk, then renamed over it. Returns an empty string,
-/// or the reason it failed, in which case the old file is untouched.
+/// Replaces the file at path with the five items, in one step (Disk::replaceFile).
+/// Returns an empty string, or the reason it failed, in which case the old file
+/// is untouched.
 std::string writeConfiguration(Disk& disk, const std::string& path, const ConfigItems& items);
 
 }  // namespace qz

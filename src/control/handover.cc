@@ -4,7 +4,6 @@
 
 #include "control/afterword.h"
 #include "io/files/dos_name.h"
-#include "io/files/path_walk.h"
 #include "io/prompt/key_prompt.h"
 
 namespace qz {
@@ -14,15 +13,15 @@ namespace {
 // is what runs after the key prompt, so a file swapped in meanwhile never does.
 struct SetupProgram {
   std::string path;
-  OwnedFd fd;
+  OpenFile file;
 };
 
 SetupProgram findSetupProgram(Disk& disk) {
   ResolvedName r = resolveHere(kSetupProgramName, disk);
   if (r.failure != 0) raise(r.failure);
-  int fd = disk.openProgram(r.path);
-  if (fd < 0) raise(failureForErrno(-fd, FileOp::OpenRead));
-  return {r.path, OwnedFd(fd)};
+  OpenFile file = disk.openProgram(r.path);
+  if (file.fd() < 0) raise(failureForErrno(-file.fd(), FileOp::OpenRead));
+  return {r.path, std::move(file)};
 }
 
 void refusal(Screen& screen, const char* first, const char* second) {
@@ -56,7 +55,7 @@ int handOver(Session& session, Disk& disk, Host& host, int trappedNumber) {
   host.handBackTerminal();
   std::vector<std::string> argv{setup.path};
   argv.insert(argv.end(), host.arguments().begin(), host.arguments().end());
-  int err = host.replaceProcess(setup.fd.get(), argv);
+  int err = host.replaceProcess(setup.file.fd(), argv);
   session.afterword = afterRefusedStart(trappedNumber, err);
   constexpr int kRefused = 255;
   switch (err) {

@@ -17,10 +17,13 @@
 #include <vector>
 
 #include "io/files/disk.h"
+#include "io/files/replace_file.h"
 
 namespace qz::test {
 
-class MemoryDisk final : public Disk {
+// A replace is made of the real steps (replaceThrough), each logged and each
+// open to an injected failure.
+class MemoryDisk final : public Disk, public ReplaceSteps {
  public:
   enum class Op { OpenRead, OpenWrite, Truncate, CreateNew, Sync, Rename, Remove, Read, Write, Close };
 
@@ -109,7 +112,8 @@ class MemoryDisk final : public Disk {
     return 0;
   }
   bool exists(const std::string& p) override { return files.count(p) != 0 || dirs.count(p) != 0; }
-  int openProgram(const std::string& p) override { return openRead(p); }
+  OpenFile openProgram(const std::string& p) override { return OpenFile(*this, openRead(p)); }
+  int replaceFile(const std::string& p, std::string_view bytes) override { return replaceThrough(*this, p, bytes); }
   Replaceable mayReplace(const std::string& p) override {
     if (dirs.count(p) != 0) return {Replaceable::Answer::NotARegularFile};
     if (dirs.count(dirOf(p)) == 0) return {Replaceable::Answer::DirectoryRefuses, ENOENT};

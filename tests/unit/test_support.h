@@ -23,6 +23,7 @@
 #include "io/console/screen.h"
 #include "io/failure.h"
 #include "io/files/disk.h"
+#include "io/files/replace_file.h"
 
 namespace qz::test {
 
@@ -81,23 +82,25 @@ class ScriptedKeys final : public KeySource {
   size_t discarded_ = 0;
 };
 
-// The real disk, for a fake to change one road of.
-class DelegatingDisk : public Disk {
+// The real disk, for a fake to change one road of; a replace takes its steps
+// through the same calls, so a fake's write is a replace's write too.
+class DelegatingDisk : public Disk, public ReplaceSteps {
  public:
   int openRead(const std::string& p) override { return posixDisk().openRead(p); }
   int openWrite(const std::string& p) override { return posixDisk().openWrite(p); }
   int truncate(int fd) override { return posixDisk().truncate(fd); }
-  int createNew(const std::string& p) override { return posixDisk().createNew(p); }
-  int sync(int fd) override { return posixDisk().sync(fd); }
-  int rename(const std::string& f, const std::string& t) override { return posixDisk().rename(f, t); }
-  int remove(const std::string& p) override { return posixDisk().remove(p); }
+  int createNew(const std::string& p) override { return posixReplaceSteps().createNew(p); }
+  int sync(int fd) override { return posixReplaceSteps().sync(fd); }
+  int rename(const std::string& f, const std::string& t) override { return posixReplaceSteps().rename(f, t); }
+  int remove(const std::string& p) override { return posixReplaceSteps().remove(p); }
+  int replaceFile(const std::string& p, std::string_view bytes) override { return replaceThrough(*this, p, bytes); }
   ssize_t read(int fd, char* b, size_t n) override { return posixDisk().read(fd, b, n); }
   ssize_t write(int fd, const char* b, size_t n) override { return posixDisk().write(fd, b, n); }
   int close(int fd) override { return posixDisk().close(fd); }
   std::string currentDirectory() override { return posixDisk().currentDirectory(); }
   int list(const std::string& d, std::vector<std::string>& n) override { return posixDisk().list(d, n); }
   bool exists(const std::string& p) override { return posixDisk().exists(p); }
-  int openProgram(const std::string& p) override { return posixDisk().openProgram(p); }
+  OpenFile openProgram(const std::string& p) override { return posixDisk().openProgram(p); }
   Replaceable mayReplace(const std::string& p) override { return posixDisk().mayReplace(p); }
   int followOwnLinks(const std::string& p, std::string& t) override { return posixDisk().followOwnLinks(p, t); }
 };

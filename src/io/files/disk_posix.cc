@@ -11,6 +11,7 @@
 
 #include "io/files/disk.h"
 #include "io/files/path_walk.h"
+#include "io/files/replace_file.h"
 
 namespace qz {
 namespace {
@@ -82,22 +83,13 @@ class PosixDisk final : public Disk {
     return fd;
   }
 
-  int openProgram(const std::string& path) override { return openTrusted(path); }
+  OpenFile openProgram(const std::string& path) override { return OpenFile(*this, openTrusted(path)); }
 
   int truncate(int fd) override { return ::ftruncate(fd, 0) == 0 ? 0 : -errno; }
 
-  int createNew(const std::string& path) override {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
-    return fd < 0 ? -errno : fd;
+  int replaceFile(const std::string& path, std::string_view bytes) override {
+    return replaceThrough(posixReplaceSteps(), path, bytes);
   }
-
-  int sync(int fd) override { return ::fsync(fd) == 0 ? 0 : -errno; }
-
-  int rename(const std::string& from, const std::string& to) override {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : -errno;
-  }
-
-  int remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : -errno; }
 
   ssize_t read(int fd, char* buf, size_t n) override {
     for (;;) {

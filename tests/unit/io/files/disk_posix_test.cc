@@ -143,15 +143,13 @@ TEST_F(SharedDirectory, AFileWithASecondNameIsNeitherWrittenReadNorRun) {
   EXPECT_EQ(readFile("TEST.CMD"), "#!/bin/sh\n") << "untouched";
   EXPECT_EQ(readFile("QZ.XXX"), "#!/bin/sh\n") << "untouched";
   EXPECT_EQ(openRead("QUILLZAP.CFG"), kPathFileAccessError);
-  EXPECT_EQ(posixDisk().openProgram((dir_ / "QZSETUP.EXE").string()), -EACCES);
+  EXPECT_EQ(posixDisk().openProgram((dir_ / "QZSETUP.EXE").string()).fd(), -EACCES);
   for (const char* name : {"TEST.CMD", "QZ.XXX", "QUILLZAP.CFG", "QZSETUP.EXE"}) {
     fs::remove(dir_ / "elsewhere" / name);
   }
   EXPECT_EQ(writeTo("TEST.CMD", "line"), 0) << "with one name again, as before";
   EXPECT_EQ(openRead("QUILLZAP.CFG"), 0);
-  int fd = posixDisk().openProgram((dir_ / "QZSETUP.EXE").string());
-  EXPECT_GE(fd, 0);
-  if (fd >= 0) close(fd);
+  EXPECT_GE(posixDisk().openProgram((dir_ / "QZSETUP.EXE").string()).fd(), 0);
 }
 
 // The configuration says what the command file dials and runs: it is read
@@ -200,14 +198,13 @@ TEST_F(SharedDirectory, AProgramIsOpenedOnlyFromADirectoryNobodyElseCanChange) {
   };
   for (const auto& c : cases) {
     ASSERT_EQ(chmod(dir_.c_str(), c.dirMode), 0);
-    int fd = posixDisk().openProgram((dir_ / c.name).string());
+    int fd = posixDisk().openProgram((dir_ / c.name).string()).fd();
     EXPECT_EQ(fd < 0 ? fd : 0, c.result) << std::oct << c.dirMode << " " << c.name;
-    if (fd >= 0) close(fd);
   }
   ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
   SKIP_UNLESS_ROOT();
   ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
-  EXPECT_EQ(posixDisk().openProgram((dir_ / "QZSETUP.EXE").string()), -EACCES) << "another user's directory";
+  EXPECT_EQ(posixDisk().openProgram((dir_ / "QZSETUP.EXE").string()).fd(), -EACCES) << "another user's directory";
   ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
 }
 
