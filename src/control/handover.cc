@@ -11,17 +11,18 @@ namespace {
 
 // Looked for in the current directory only, and opened there: the descriptor
 // is what runs after the key prompt, so a file swapped in meanwhile never does.
+// Should the system refuse to start it, the disk closes it again.
 struct SetupProgram {
   std::string path;
   OpenFile file;
 };
 
 SetupProgram findSetupProgram(Disk& disk) {
-  ResolvedName r = resolveHere(kSetupProgramName, disk);
-  if (r.failure != 0) raise(r.failure);
-  OpenFile file = disk.openProgram(r.path);
+  // Whether another user could have put it there is the disk's to judge.
+  std::string path = resolveHere(kSetupProgramName, disk);
+  OpenFile file = disk.openProgram(path);
   if (file.fd() < 0) raise(failureForErrno(-file.fd(), FileOp::OpenRead));
-  return {r.path, std::move(file)};
+  return {path, std::move(file)};
 }
 
 void refusal(Screen& screen, const char* first, const char* second) {
@@ -55,7 +56,7 @@ int handOver(Session& session, Disk& disk, Host& host, int trappedNumber) {
   host.handBackTerminal();
   std::vector<std::string> argv{setup.path};
   argv.insert(argv.end(), host.arguments().begin(), host.arguments().end());
-  int err = host.replaceProcess(setup.file.fd(), argv);
+  int err = -host.replaceProcess(setup.file.fd(), argv);
   session.afterword = afterRefusedStart(trappedNumber, err);
   constexpr int kRefused = 255;
   switch (err) {

@@ -15,7 +15,7 @@ class Host {
   /// Terminal modes and cursor as they were; the screen stays as it is.
   virtual void handBackTerminal() = 0;
   /// Runs the program open on fd in place of this process, with argv (its name
-  /// first) and this environment; returns the errno of a refusal.
+  /// first) and this environment; returns -errno of a refusal.
   virtual int replaceProcess(int fd, const std::vector<std::string>& argv) = 0;
 };
 

@@ -49,7 +49,7 @@ int PosixHost::replaceProcess(int fd, const std::vector<std::string>& argv) {
   ::fexecve(fd, args.data(), environ);
   int err = errno;
   signals::install();
-  return err;
+  return -err;
 }
 
 }  // namespace qz

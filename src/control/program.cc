@@ -12,6 +12,11 @@
 namespace qz {
 namespace {
 
+// The one trap. Before it is armed (at the first prompt) a failure ends in the
+// fatal report at once; after, the setup program takes over. A failure in the
+// hand-over itself is the hand-over's to report, as the trap is entered once.
+// An internal failure has no place of its own: the report gives this file's,
+// at the catch below.
 int trapped(Session& session, Disk& disk, Host& host, ErrorTrap& trap, const Failure& failure) {
   if (!trap.armed()) {
     session.afterword = afterFatalReport(0, failure.number());

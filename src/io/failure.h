@@ -1,5 +1,28 @@
 // Run-time failures: a number with a fixed message, raised here and caught by the
 // program's one error trap.
+//
+// How errors travel, layer by layer (said here and nowhere else):
+// - At the system's edge (the disk seam, its POSIX side, the path walk and the
+//   replace steps in io/files; the terminal backend; the host that replaces the
+//   process) a call that can be refused answers with a value: a descriptor, a
+//   count or 0, or -errno. An errno carried as data (an argument such as
+//   failureForErrno's, a field such as Replaceable::err, ReadResult::readError
+//   or InputEnded::err) is the positive errno, as errno itself is.
+// - Above it (the file slot, the item reader, the names, the hand-over's look
+//   for the setup program) a step that fails raises a Failure with its number
+//   at the step's place; an errno becomes a number in one place,
+//   failureForErrno. The name rules that decide without acting (normaliseName,
+//   resolveName) return the number as their verdict (`failure`, 0 for none) to
+//   the step that raises it.
+// - Failures are caught in one place, the trap in control/program.cc; one that
+//   comes while the trap is handled ends in the fatal report, in
+//   control/handover.cc. The other roads out (a break, the end of input, a
+//   signal) are the exits of io/console/exits.h, never a Failure.
+// - What a person reads is put in words where it is shown: the line on standard
+//   error after a fatal report or a hand-over that failed (control/afterword.cc),
+//   qzsetup's screen (setup/setup_program.cc, with the reasons control/config.cc
+//   gives for a value it cannot store or a file it could not write), and the
+//   line for a terminal that cannot show the screen (io/terminal).
 #pragma once
 
 #include <exception>

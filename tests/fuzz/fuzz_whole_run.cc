@@ -56,7 +56,7 @@ class NoExec final : public qz::Host {
  public:
   const std::vector<std::string>& arguments() const override { return args_; }
   void handBackTerminal() override {}
-  int replaceProcess(int, const std::vector<std::string>&) override { return ENOEXEC; }
+  int replaceProcess(int, const std::vector<std::string>&) override { return -ENOEXEC; }
 
  private:
   std::vector<std::string> args_;

@@ -175,10 +175,10 @@ class FakeHost final : public Host {
     ssize_t n = ::pread(fd, head, sizeof head, 0);
     ran_.assign(head, n > 0 ? static_cast<size_t>(n) : 0);
     argv_ = argv;
-    return refusal_;
+    return -refusal_;
   }
   std::vector<std::string> args_;
-  int refusal_;
+  int refusal_;  ///< the errno the system refuses the start with
   int handedBack_ = 0;
   std::function<void()> onHandBack_;  ///< runs between the key prompt and the exec
   std::string replacedWith_;

@@ -1,8 +1,8 @@
 // The seam between the program and the file system, so a test can stand a full
 // disk or a failing device in for the real one. The disk keeps its own
 // promises: nothing another user could have put in the way is written, read or
-// run, and a file replaced is replaced whole or not at all. Every answer that
-// can fail is a value: a descriptor or count, or -errno.
+// run, and a file replaced is replaced whole or not at all. Its answers are
+// values, -errno when refused (how errors travel: io/failure.h).
 #pragma once
 
 #include <sys/types.h>

@@ -30,7 +30,7 @@ bool trusted(const struct stat& st) {
   return ownedByUserOrRoot(st) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && oneName(st);
 }
 
-int refuseType(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EACCES; }
+int refuseType(const struct stat& st) { return S_ISDIR(st.st_mode) ? -EISDIR : -EACCES; }
 
 int closeWith(int fd, int err) {
   ::close(fd);
@@ -56,7 +56,7 @@ int openTrusted(const std::string& path) {
   if (int err = walkToLeaf(path, kTrusted, leaf)) return err;
   struct stat st {};
   if (fstatat(leaf.dir.get(), leaf.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -errno;
-  if (!S_ISREG(st.st_mode)) return -refuseType(st);
+  if (!S_ISREG(st.st_mode)) return refuseType(st);
   if (!trusted(st)) return -EACCES;
   int fd = openSeen(leaf, O_RDONLY, st);
   if (fd < 0) return fd;
@@ -164,7 +164,7 @@ class PosixDisk final : public Disk {
                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
       return fd < 0 ? -errno : fd;
     }
-    if (!S_ISREG(st.st_mode)) return -refuseType(st);
+    if (!S_ISREG(st.st_mode)) return refuseType(st);
     if (st.st_uid != ::geteuid() || !oneName(st)) return -EACCES;
     int fd = openSeen(leaf, O_WRONLY, st);
     struct stat now {};

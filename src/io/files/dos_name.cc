@@ -159,10 +159,12 @@ ResolvedName resolveName(const NormalisedName& name, Disk& disk) {
   return {0, path};
 }
 
-ResolvedName resolveHere(std::string_view name, Disk& disk) {
+std::string resolveHere(std::string_view name, Disk& disk, Where where) {
   std::string cwd = disk.currentDirectory();
-  if (cwd.empty()) return {kPathNotFound, {}};
-  return resolveName(normaliseName(name, cwd), disk);
+  if (cwd.empty()) raise(kPathNotFound, where);
+  ResolvedName r = resolveName(normaliseName(name, cwd), disk);
+  if (r.failure != 0) raise(r.failure, where);
+  return r.path;
 }
 
 }  // namespace qz

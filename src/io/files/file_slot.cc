@@ -40,9 +40,7 @@ void FileSlot::skipRun(unsigned char b) {
 
 std::string FileSlot::resolve(std::string_view name, const Where& where) {
   if (mode_ != Mode::Closed) raise(kFileAlreadyOpen, where);
-  ResolvedName r = resolveHere(name, disk_);
-  if (r.failure != 0) raise(r.failure, where);
-  return r.path;
+  return resolveHere(name, disk_, where);
 }
 
 void FileSlot::openForReading(std::string_view name, Where where) {
@@ -96,13 +94,13 @@ int FileSlot::writeOut() noexcept {
   // The old contents go only when something new reaches the disk, or at close.
   if (cutPending_) {
     cutPending_ = false;
-    if (int r = disk_.truncate(fd_); r < 0) err = -r;
+    err = disk_.truncate(fd_);
   }
   while (done < used_ && err == 0) {
     ssize_t n = disk_.write(fd_, buffer_.data() + done, used_ - done);
     if (n == -EINTR) continue;  // a signal cut it short: nothing was written
     if (n <= 0) {
-      err = n < 0 ? static_cast<int>(-n) : ENOSPC;
+      err = n < 0 ? static_cast<int>(n) : -ENOSPC;
     } else {
       done += static_cast<size_t>(n);
     }
@@ -114,7 +112,7 @@ int FileSlot::writeOut() noexcept {
 void FileSlot::flush(const Where& where) {
   if (int err = writeOut()) {
     closeQuietly();  // the file is closed before the failure goes up
-    raise(failureForErrno(err, FileOp::Write), where);
+    raise(failureForErrno(-err, FileOp::Write), where);
   }
 }
 
