@@ -94,19 +94,19 @@ int FileSlot::writeOut() noexcept {
   // The old contents go only when something new reaches the disk, or at close.
   if (cutPending_) {
     cutPending_ = false;
-    err = disk_.truncate(fd_);
+    if (int r = disk_.truncate(fd_); r < 0) err = -r;
   }
   while (done < used_ && err == 0) {
     ssize_t n = disk_.write(fd_, buffer_.data() + done, used_ - done);
     if (n == -EINTR) continue;  // a signal cut it short: nothing was written
     if (n <= 0) {
-      err = n < 0 ? static_cast<int>(n) : -ENOSPC;
+      err = n < 0 ? static_cast<int>(-n) : ENOSPC;
     } else {
       done += static_cast<size_t>(n);
     }
   }
   used_ = 0;  // what fitted stays on disk; the rest is not tried again
-  return err;
+  return -err;
 }
 
 void FileSlot::flush(const Where& where) {

@@ -12,13 +12,13 @@ namespace qz {
 struct ReadResult {
   std::string bytes;
   bool ended = false;          ///< the input has no more bytes, ever
-  int readError = 0;           ///< when ended by a failed read, its errno
   bool interrupted = false;    ///< Ctrl-Break (SIGINT)
   int terminatedBy = 0;        ///< a signal that ends the run, or 0
   bool resized = false;        ///< the window changed size
   bool stopRequested = false;  ///< give the screen back; the next read stops until continued
   bool resumed = false;        ///< running again after a stop, modes taken again
   int waitedMs = 0;            ///< how long the read waited, so no caller needs a clock
+  int readError = 0;           ///< when ended by a failed read, its errno
 };
 
 struct TerminalSize {
