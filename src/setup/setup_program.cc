@@ -131,9 +131,14 @@ int runSetup(Screen& screen, KeySource& keys, Disk& disk) {
     screen.lineEnd();
     screen.writeLine("Nothing was written.");
     return 1;
-  } catch (const InputEnded&) {
+  } catch (const InputEnded& e) {
     screen.lineEnd();
-    screen.writeLine("Input ended before all five settings were given; " + current.name + " is unchanged.");
+    if (e.err != 0) {
+      screen.writeLine(std::string("The keys could not be read (") + std::strerror(e.err) + "); " + current.name +
+                       " is unchanged.");
+    } else {
+      screen.writeLine("Input ended before all five settings were given; " + current.name + " is unchanged.");
+    }
     return 1;
   }
   screen.lineEnd();

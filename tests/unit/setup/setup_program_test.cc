@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "test_support.h"
 
 namespace qz::setup {
@@ -63,6 +65,19 @@ TEST_F(Setup, InputThatEndsEarlyWritesNothing) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(readFile("QUILLZAP.CFG"), "keep\r\nme\r\nas\r\nI\r\nam\r\n");
   EXPECT_TRUE(screenHas("Input ended before all five settings were given; QUILLZAP.CFG is unchanged."));
+}
+
+TEST_F(Setup, KeysThatCannotBeReadWriteNothingAndSaySo) {
+  writeFile("QUILLZAP.CFG", "keep\r\nme\r\nas\r\nI\r\nam\r\n");
+  struct Failing final : KeySource {
+    Key wait() override { throw InputEnded{EIO}; }
+    void discardPending() override {}
+    void pause(int) override {}
+    bool interactive() const override { return false; }
+  } keys;
+  EXPECT_EQ(runSetup(screen_, keys, posixDisk()), 1);
+  EXPECT_EQ(readFile("QUILLZAP.CFG"), "keep\r\nme\r\nas\r\nI\r\nam\r\n");
+  EXPECT_TRUE(screenHas("The keys could not be read (Input/output error); QUILLZAP.CFG is unchanged."));
 }
 
 TEST_F(Setup, ALinkOfTheUsersOwnIsWrittenThrough) {
