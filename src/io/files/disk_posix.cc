@@ -137,8 +137,8 @@ class PosixDisk final : public Disk {
     size_t slash = path.find_last_of('/');
     std::string dir = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
     if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return {Answer::DirectoryRefuses, errno};
-    // In a sticky directory only the file's owner, the directory's or root
-    // may rename over a file (protected_regular aside).
+    // In a sticky directory only the file's owner, the directory's owner or
+    // root may rename over the file.
     struct stat holder {};
     uid_t me = ::geteuid();
     if (there && me != 0 && file.st_uid != me && ::stat(dir.c_str(), &holder) == 0 && (holder.st_mode & S_ISVTX) != 0 &&

@@ -5,6 +5,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -176,6 +177,36 @@ TEST_F(SharedDirectory, AConfigurationIsReadOnlyFromADirectoryNobodyElseCanChang
   ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
   EXPECT_EQ(openRead("QUILLZAP.CFG"), kPathFileAccessError) << "another user's directory";
   ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
+}
+
+// Asked before qzsetup's first question: in a sticky directory another user's
+// file can be replaced by its owner, the directory's owner and root alone.
+TEST_F(SharedDirectory, MayReplaceAnswersBeforeAnythingIsTyped) {
+  using Answer = Replaceable::Answer;
+  fs::create_directory("sub");
+  writeFile("sub/FILE", "x");
+  EXPECT_EQ(posixDisk().mayReplace((dir_ / "sub/FILE").string()).answer, Answer::Yes);
+  EXPECT_EQ(posixDisk().mayReplace((dir_ / "sub/NEW").string()).answer, Answer::Yes);
+  EXPECT_EQ(posixDisk().mayReplace((dir_ / "sub").string()).answer, Answer::NotARegularFile);
+  Replaceable missing = posixDisk().mayReplace((dir_ / "gone/FILE").string());
+  EXPECT_EQ(missing.answer, Answer::DirectoryRefuses);
+  EXPECT_EQ(missing.err, ENOENT);
+  if (!haveRoot()) GTEST_SKIP() << "acting as two other users needs root";
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod("sub", 01777), 0);
+  ASSERT_TRUE(giveAway(dir_ / "sub/FILE"));
+  EXPECT_EQ(posixDisk().mayReplace((dir_ / "sub/FILE").string()).answer, Answer::Yes) << "root may";
+  // A third user asks, in a child of its own.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(4242) != 0 || setuid(4242) != 0) _exit(100);
+    _exit(static_cast<int>(posixDisk().mayReplace((dir_ / "sub/FILE").string()).answer));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Answer::OwnerOnly));
 }
 
 // A program is run only from a directory whose entries nobody else can change.
