@@ -19,7 +19,7 @@ struct SetupProgram {
 
 SetupProgram findSetupProgram(Disk& disk) {
   // Whether another user could have put it there is the disk's to judge.
-  std::string path = resolveHere(kSetupProgramName, disk);
+  std::string path = pathHere(kSetupProgramName, disk);
   OpenFile file = disk.openProgram(path);
   if (file.fd() < 0) raise(failureForErrno(-file.fd(), FileOp::OpenRead));
   return {path, std::move(file)};

@@ -11,9 +11,10 @@
 // - Above it (the file slot, the item reader, the names, the hand-over's look
 //   for the setup program) a step that fails raises a Failure with its number
 //   at the step's place; an errno becomes a number in one place,
-//   failureForErrno. The name rules that decide without acting (normaliseName,
-//   resolveName) return the number as their verdict (`failure`, 0 for none) to
-//   the step that raises it.
+//   failureForErrno. The name rules (normaliseName, resolveName, resolveHere)
+//   return the number as their verdict (`failure`, 0 for none), which the step
+//   that opens the file raises (pathHere) and qzsetup, which asks before its
+//   questions, puts in words.
 // - Failures are caught in one place, the trap in control/program.cc; one that
 //   comes while the trap is handled ends in the fatal report, in
 //   control/handover.cc. The other roads out (a break, the end of input, a

@@ -60,14 +60,13 @@ std::string writeProblem(Disk& disk, const std::string& target) {
 
 Current findCurrent(Disk& disk) {
   Current c;
-  std::string path;
-  try {
-    path = resolveHere(kConfigFileName, disk);
-  } catch (const Failure&) {  // the working directory is gone or cannot be named: no other stands in
+  ResolvedName r = resolveHere(kConfigFileName, disk);
+  if (r.failure != 0) {  // the working directory is gone or cannot be named: no other stands in
     c.name = kConfigFileName;
     c.problem = "the current directory cannot be found";
     return c;
   }
+  const std::string& path = r.path;
   c.name = baseName(path);
   c.target = followLink(disk, path, c.problem);
   c.throughLink = c.target != path;

@@ -159,10 +159,14 @@ ResolvedName resolveName(const NormalisedName& name, Disk& disk) {
   return {0, path};
 }
 
-std::string resolveHere(std::string_view name, Disk& disk, Where where) {
+ResolvedName resolveHere(std::string_view name, Disk& disk) {
   std::string cwd = disk.currentDirectory();
-  if (cwd.empty()) raise(kPathNotFound, where);
-  ResolvedName r = resolveName(normaliseName(name, cwd), disk);
+  if (cwd.empty()) return {kPathNotFound, {}};
+  return resolveName(normaliseName(name, cwd), disk);
+}
+
+std::string pathHere(std::string_view name, Disk& disk, Where where) {
+  ResolvedName r = resolveHere(name, disk);
   if (r.failure != 0) raise(r.failure, where);
   return r.path;
 }

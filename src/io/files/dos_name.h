@@ -43,9 +43,12 @@ struct ResolvedName {
 /// stays upper-case when none exists; a missing directory on the way gives 76.
 ResolvedName resolveName(const NormalisedName& name, Disk& disk);
 
-/// The path of a name as the program gives it, normalised and resolved in the
-/// current directory. Raises the failure the name gives at where: 76 when that
-/// directory cannot be named (never another in its place).
-std::string resolveHere(std::string_view name, Disk& disk, Where where = Where::current());
+/// A name as the program gives it, normalised and resolved in the current
+/// directory; 76 when that directory cannot be named (never another in its place).
+ResolvedName resolveHere(std::string_view name, Disk& disk);
+
+/// The path resolveHere gives, for a step that opens it: the failure the name
+/// gives is raised at where.
+std::string pathHere(std::string_view name, Disk& disk, Where where = Where::current());
 
 }  // namespace qz

@@ -40,7 +40,7 @@ void FileSlot::skipRun(unsigned char b) {
 
 std::string FileSlot::resolve(std::string_view name, const Where& where) {
   if (mode_ != Mode::Closed) raise(kFileAlreadyOpen, where);
-  return resolveHere(name, disk_, where);
+  return pathHere(name, disk_, where);
 }
 
 void FileSlot::openForReading(std::string_view name, Where where) {

@@ -191,7 +191,7 @@ TEST_F(SharedDirectory, MayReplaceAnswersBeforeAnythingIsTyped) {
   Replaceable missing = posixDisk().mayReplace((dir_ / "gone/FILE").string());
   EXPECT_EQ(missing.answer, Answer::DirectoryRefuses);
   EXPECT_EQ(missing.err, ENOENT);
-  if (!haveRoot()) GTEST_SKIP() << "acting as two other users needs root";
+  SKIP_UNLESS_ROOT();
   ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
   ASSERT_EQ(chmod("sub", 01777), 0);
   ASSERT_TRUE(giveAway(dir_ / "sub/FILE"));
