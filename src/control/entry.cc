@@ -19,7 +19,10 @@ int runInTerminal(const char* program, const std::function<int(Console&)>& body,
     return 1;
   }
   signals::install();
-  if (!waitForForeground()) {
+  bool foreground = waitForForeground();
+  // Ended while it waited in the background: nothing is drawn yet.
+  if (int signo = signals::termination()) signals::dieBy(signo);
+  if (!foreground) {
     std::fprintf(stderr, "%s: started in the background, and no shell can bring it to the foreground\n", program);
     return 1;
   }
@@ -28,7 +31,7 @@ int runInTerminal(const char* program, const std::function<int(Console&)>& body,
   auto closeAll = [&] {
     if (slot != nullptr) slot->closeQuietly();
     console.shutdown();
-    if (afterword != nullptr && !afterword->empty()) std::fprintf(stderr, "%s\n", afterword->c_str());
+    if (afterword != nullptr && !afterword->empty()) writeErrorLine(*afterword);
   };
   int status = 1;
   int unreadable = 0;  // the errno of a read of the keys that failed

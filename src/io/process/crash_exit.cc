@@ -1,10 +1,13 @@
 #include "io/process/crash_exit.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 
 namespace qz::crash {
 namespace {
@@ -17,6 +20,13 @@ struct Bytes {
 };
 Bytes buffers[2] = {};
 volatile sig_atomic_t current = 0;
+volatile sig_atomic_t output = -1;
+
+long msSince(const struct timespec& start) {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
+}
 
 }  // namespace
 
@@ -28,10 +38,24 @@ void setExitBytes(std::string_view bytes) {
   current = spare;
 }
 
+void setOutput(int fd) { output = fd; }
+
 void writeExitBytes() {
   const Bytes& b = buffers[current];
-  if (b.length > 0) {
-    [[maybe_unused]] auto n = ::write(STDOUT_FILENO, b.data, b.length);
+  int fd = output >= 0 ? output : STDOUT_FILENO;
+  constexpr long kLastBytesMs = 500;
+  struct timespec start {};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (size_t done = 0; done < b.length;) {
+    ssize_t n = ::write(fd, b.data + done, b.length - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    long left = kLastBytesMs - msSince(start);
+    if (n == 0 || (errno != EAGAIN && errno != EINTR) || left <= 0) return;
+    struct pollfd p = {fd, POLLOUT, 0};
+    ::poll(&p, 1, static_cast<int>(left));
   }
 }
 

@@ -1,19 +1,28 @@
-// Signals the program reacts to, turned into flags. The ones that end, stop or
-// interrupt the program are held back except while it waits for input, so each
-// is acted on at a wait, between two steps, never in the middle of one.
+// Signals the program reacts to, turned into flags. A handler only sets its
+// flag and wakes the wait; the program acts on the flag at its next wait for
+// input, between two steps, never in the middle of one.
 #pragma once
 
 #include <poll.h>
+#include <sys/types.h>
+
+#include <cstddef>
 
 namespace qz::signals {
 
 /// Catches SIGINT, SIGWINCH, the stop signals and every signal whose default
 /// ends the process (SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGPWR, the real-time
-/// signals, ...); ignores SIGXFSZ and
-/// SIGPIPE, so a file-size limit or a closed pipe is an error value, not a kill.
-/// A signal that was ignored when the program started stays ignored.
+/// signals, ...); ignores SIGXFSZ and SIGPIPE, so a file-size limit or a closed
+/// pipe is an error value, not a kill; holds back the two real-time signals the
+/// C library keeps for itself (32 and 33), which it will not let a program
+/// catch. A signal that was ignored when the program started stays ignored.
 void install();
-/// poll(2) with the held-back signals let in for the wait: -1 and EINTR when one came.
+/// Reads standard input, waiting as long as it takes: -1 and EINTR, with
+/// nothing read, once a signal came (before or during the wait) whose flag is
+/// not yet taken.
+ssize_t readInput(char* buf, size_t size);
+/// poll(2) with every signal let in: -1 and EINTR when one came since the last
+/// such wait.
 int waitFor(struct pollfd* fds, nfds_t count, int timeoutMs);
 /// SIGINT since the last call.
 bool takeInterrupt();
@@ -23,17 +32,21 @@ bool takeResize();
 int takeStop();
 /// A stop signal is waiting to be acted on.
 bool stopPending();
+/// SIGCONT since the last call: a stop was served and the process continued.
+bool takeContinued();
 /// Any signal's flag is set and not yet taken: a wait would come too late for it.
 bool anyPending();
 /// The terminating signal once one arrived, else 0.
 int termination();
 /// Ends the run as that signal would (the terminal went away, say).
 void terminateAs(int signo);
-/// Runs from a handler when a fatal signal (SIGSEGV, SIGABRT, ...) arrives; must be
-/// async-signal-safe.
+/// Runs from a handler when a fault (SIGSEGV, SIGABRT, ...) arrives; must be
+/// async-signal-safe. The same signals sent by another process end the run as
+/// a terminating signal does, with the files written out.
 void onFatal(void (*restore)());
 /// Every disposition and the mask as they were before install, for a program
-/// that replaces this one.
+/// that replaces this one; a terminating signal that came and was not yet
+/// acted on is taken now, by its default action.
 void resetForExec();
 /// Stops the process by signo as its default action would; returns once continued.
 void stopBy(int signo);

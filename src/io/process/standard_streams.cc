@@ -1,9 +1,15 @@
 #include "io/process/standard_streams.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <string>
+
+#include "io/process/signals.h"
 
 namespace qz {
 
@@ -17,6 +23,54 @@ void ensureStandardStreams() {
       ::close(opened);
     }
   }
+}
+
+namespace {
+
+// Standard error's terminal opened a second time, non-blocking, so a write
+// that cannot go on waits in a poll that signals end; -1 when it is no terminal.
+int nonBlockingErrorTerminal() {
+  if (isatty(STDERR_FILENO) != 1) return -1;
+  int fd = ::open("/proc/self/fd/2", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat err {
+  }, again{};
+  if (fstat(STDERR_FILENO, &err) != 0 || fstat(fd, &again) != 0 || err.st_rdev != again.st_rdev) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+void writeErrorLine(std::string_view line) {
+  std::string text(line);
+  text += '\n';
+  std::string_view left = text;
+  int fd = nonBlockingErrorTerminal();
+  int to = fd >= 0 ? fd : STDERR_FILENO;
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kLastBytes = std::chrono::milliseconds(500);
+  Clock::time_point deadline = Clock::time_point::max();
+  while (!left.empty()) {
+    ssize_t n = ::write(to, left.data(), left.size());
+    if (n > 0) {
+      left.remove_prefix(static_cast<size_t>(n));
+      continue;
+    }
+    if (n == 0 || fd < 0 || (errno != EAGAIN && errno != EINTR)) break;
+    if (signals::termination() != 0 && deadline == Clock::time_point::max()) deadline = Clock::now() + kLastBytes;
+    int ms = -1;
+    if (deadline != Clock::time_point::max()) {
+      auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (rest <= 0) break;
+      ms = static_cast<int>(rest);
+    }
+    struct pollfd p = {fd, POLLOUT, 0};
+    signals::waitFor(&p, 1, ms);
+  }
+  if (fd >= 0) ::close(fd);
 }
 
 }  // namespace qz

@@ -77,12 +77,21 @@ int nonBlockingTwin() {
   return twin;
 }
 
+// At once, not after the output drains: raw mode changes only how input is
+// read, never how output is written, and a terminal that reads nothing would
+// keep a drain waiting past every signal.
+void setModes(const struct termios& modes) {
+  while (tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0 && errno == EINTR) {
+  }
+}
+
 class PosixTerminal final : public Terminal {
  public:
   PosixTerminal() {
     inTty_ = isatty(STDIN_FILENO) == 1;
     outTty_ = isatty(STDOUT_FILENO) == 1;
     if (outTty_) twin_ = nonBlockingTwin();
+    crash::setOutput(twin_);
     bool utf8 = useUserLocale();
     const std::optional<terminfo::Description>* own = nullptr;
     if (inTty_ || outTty_) own = &terminfo::ownDescription(outTty_ ? STDOUT_FILENO : STDIN_FILENO);
@@ -98,10 +107,10 @@ class PosixTerminal final : public Terminal {
       // character), no signals from Ctrl-C, Ctrl-Z or Ctrl-\ (they are keys), and
       // no Ctrl-V quoting.
       raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-      // A read returns as soon as one byte is there; waiting is done in ppoll.
+      // A read returns as soon as one byte is there.
       raw.c_cc[VMIN] = 1;
       raw.c_cc[VTIME] = 0;
-      tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+      setModes(raw);
     }
     setup_.inputIsTerminal = inTty_;
     setup_.outputIsTerminal = outTty_;
@@ -122,6 +131,7 @@ class PosixTerminal final : public Terminal {
 
   ~PosixTerminal() override {
     restore();
+    crash::setOutput(-1);
     if (twin_ >= 0) ::close(twin_);
   }
 
@@ -131,7 +141,20 @@ class PosixTerminal final : public Terminal {
   ReadResult read(int timeoutMs) override {
     ReadResult result;
     if (stopSignal_ != 0) return stopAndResume();
-    if (!ended_) {
+    if (ended_) {
+      result.ended = true;
+    } else if (timeoutMs < 0) {
+      // The typed road: one read, which a signal ends at once.
+      char buf[4096];
+      ssize_t n = signals::readInput(buf, sizeof buf);
+      if (n < 0 && errno == EAGAIN) {
+        // Standard input was left non-blocking by whoever shares it.
+        struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
+        if (signals::waitFor(&fd, 1, -1) > 0) readInput(fd.revents, result);
+      } else {
+        took(n, result, buf);
+      }
+    } else {
       struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
       // A signal that came while the program was busy (SIGTTOU from a
       // background start, say) is answered now, not after the next key.
@@ -142,8 +165,6 @@ class PosixTerminal final : public Terminal {
       auto waited = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
       result.waitedMs = static_cast<int>(waited.count());
       if (ready > 0) readInput(fd.revents, result);
-    } else {
-      result.ended = true;
     }
     // What the signals said while the program waited.
     result.terminatedBy = signals::termination();
@@ -166,8 +187,7 @@ class PosixTerminal final : public Terminal {
   int outputRefused() const override { return refused_; }
 
   void restore() override {
-    // Output that will not drain is not waited for.
-    if (modesSaved && !gone_) tcsetattr(STDIN_FILENO, stuck_ ? TCSANOW : TCSADRAIN, &savedModes);
+    if (modesSaved && !gone_) setModes(savedModes);
   }
 
  private:
@@ -177,12 +197,17 @@ class PosixTerminal final : public Terminal {
     if (inTty_ && (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (revents & POLLIN) == 0) return hangUp();
     if (revents == 0) return;
     char buf[4096];
-    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    took(::read(STDIN_FILENO, buf, sizeof buf), result, buf);
+  }
+
+  void took(ssize_t n, ReadResult& result, const char* buf) {
     if (n > 0) {
       result.bytes.assign(buf, static_cast<size_t>(n));
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      return;  // a signal came, or nothing yet
     } else if (inTty_ && (n == 0 || errno == EIO)) {
       hangUp();  // a terminal in raw mode reads nothing only once it is gone
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    } else {
       ended_ = result.ended = true;
       result.readError = n < 0 ? errno : 0;
     }
@@ -196,7 +221,7 @@ class PosixTerminal final : public Terminal {
     // Giving the screen back from the background raised SIGTTOU again; that
     // stop has been served by this one.
     signals::takeStop();
-    if (modesSaved && !gone_) tcsetattr(STDIN_FILENO, TCSADRAIN, &rawModes_);
+    if (modesSaved && !gone_) setModes(rawModes_);
     updateSize();
     ReadResult result;
     result.resumed = true;
@@ -220,11 +245,13 @@ class PosixTerminal final : public Terminal {
       }
       struct pollfd fd = {STDOUT_FILENO, POLLOUT, 0};
       // After a terminating signal the terminal gets a short while to take the
-      // last bytes: one that reads nothing must not keep the program from ending.
+      // last bytes: one that reads nothing must not keep the program from ending,
+      // nor, with a stop waiting for the screen to be given back, from stopping.
       constexpr int kLastBytesMs = 500;
-      int ready = signals::waitFor(&fd, 1, signals::termination() != 0 ? kLastBytesMs : -1);
+      bool ending = signals::termination() != 0;
+      int ready = signals::waitFor(&fd, 1, ending || stopSignal_ != 0 ? kLastBytesMs : -1);
       if (ready == 0) {
-        stuck_ = true;
+        if (ending) stuck_ = true;
         return;
       }
       if (ready < 0 && errno == EINTR) {
@@ -288,14 +315,18 @@ std::string terminalRefusal(const char* program) {
 bool waitForForeground() {
   int fd = isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO : STDIN_FILENO;
   if (isatty(fd) != 1) return true;
-  // A stop is lost on a process group that no shell controls; a few in a row
-  // that leave it in the background mean nobody will bring it forward.
-  constexpr int kStopsAtMost = 8;
-  for (int stops = 0;; ++stops) {
+  // A stop is dropped on a process group that no shell controls; a few dropped
+  // in a row mean nobody will bring it forward. A stop that a shell continued
+  // (bg) does not count: the job may still be brought to the foreground.
+  constexpr int kDroppedAtMost = 8;
+  signals::takeContinued();
+  for (int dropped = 0;;) {
     pid_t foreground = tcgetpgrp(fd);
     if (foreground < 0 || foreground == getpgrp()) return true;
-    if (stops == kStopsAtMost) return false;
+    if (dropped == kDroppedAtMost) return false;
     signals::stopBy(SIGTTOU);
+    if (signals::termination() != 0) return true;  // ended while stopped (kill %1)
+    if (!signals::takeContinued()) ++dropped;
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,6 +48,19 @@ bool blocked(int signo) {
   return sigismember(&mask, signo) == 1;
 }
 
+// The kernel's own mask, which shows the C library's signals 32 and 33 too.
+bool blockedByKernel(int signo) {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return false;
+  char line[256];
+  unsigned long long mask = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "SigBlk: %llx", &mask) == 1) break;
+  }
+  std::fclose(status);
+  return ((mask >> (signo - 1)) & 1ULL) != 0;
+}
+
 // A signal ignored at start (nohup) stays ignored and is not held back; what
 // the parent blocked stays blocked; the way out to another program gives back
 // the mask and the dispositions found at start.
@@ -62,7 +77,7 @@ TEST(SignalsDeathTest, WhatWasIgnoredOrBlockedAtStartIsKept) {
         signals::install();  // again, as after a stop and a continue
         const char* wrong = nullptr;
         if (!ignored(SIGHUP) || blocked(SIGHUP)) wrong = "SIGHUP not left ignored";
-        if (!blocked(SIGTERM) || !blocked(SIGINT) || !blocked(SIGRTMIN)) wrong = "a signal not held back";
+        if (!blockedByKernel(32) || !blockedByKernel(33)) wrong = "the library's real-time signals not held back";
         if (blocked(SIGTTOU) || blocked(SIGTTIN)) wrong = "a background signal held back";
         if (!blocked(SIGUSR1)) wrong = "the parent's block undone";
         if (!ignored(SIGPIPE)) wrong = "SIGPIPE not ignored";
@@ -70,7 +85,7 @@ TEST(SignalsDeathTest, WhatWasIgnoredOrBlockedAtStartIsKept) {
         signals::waitFor(nullptr, 0, 0);
         if (signals::termination() != 0) wrong = "an ignored SIGHUP counted";
         signals::resetForExec();
-        if (!ignored(SIGHUP) || ignored(SIGPIPE) || blocked(SIGTERM) || !blocked(SIGUSR1))
+        if (!ignored(SIGHUP) || ignored(SIGPIPE) || blocked(SIGTERM) || !blocked(SIGUSR1) || blockedByKernel(32))
           wrong = "not given back for the exec";
         if (wrong != nullptr) {
           std::fputs(wrong, stderr);
@@ -79,6 +94,62 @@ TEST(SignalsDeathTest, WhatWasIgnoredOrBlockedAtStartIsKept) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// A terminating signal that came before the way out to another program is
+// taken there, as its default action, not passed over.
+TEST(SignalsDeathTest, ATerminationNotYetActedOnIsTakenAtTheExec) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        signals::install();
+        ::raise(SIGUSR2);
+        signals::resetForExec();
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGUSR2), "");
+}
+
+// A handler only sets its flag: the process goes on until its next wait, and a
+// wait for input that comes after the signal ends at once, nothing read.
+TEST(SignalsDeathTest, AReadAfterASignalEndsAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int p[2];
+        if (::pipe(p) != 0) std::_Exit(2);
+        ::dup2(p[0], STDIN_FILENO);
+        if (::write(p[1], "keys", 4) != 4) std::_Exit(3);
+        signals::install();
+        ::raise(SIGTERM);
+        char buf[8];
+        // Input is ready, and still the signal comes first.
+        if (signals::readInput(buf, sizeof buf) != -1 || errno != EINTR) std::_Exit(4);
+        std::_Exit(signals::termination());
+      },
+      ::testing::ExitedWithCode(SIGTERM), "");
+  // A signal while the read waits ends it too. Should it not, the input comes
+  // two seconds later and the read returns it: the test fails, it never hangs.
+  EXPECT_EXIT(
+      {
+        int p[2];
+        if (::pipe(p) != 0) std::_Exit(2);
+        ::dup2(p[0], STDIN_FILENO);
+        if (::fork() == 0) {
+          for (int fd = 0; fd < 1024; ++fd) {
+            if (fd != p[1]) ::close(fd);  // the test's own pipes end with the test
+          }
+          ::sleep(2);
+          [[maybe_unused]] auto n = ::write(p[1], "late", 4);
+          std::_Exit(0);
+        }
+        signals::install();
+        ::ualarm(50000, 0);
+        char buf[8];
+        if (signals::readInput(buf, sizeof buf) != -1 || errno != EINTR) std::_Exit(4);
+        std::_Exit(signals::termination());
+      },
+      ::testing::ExitedWithCode(SIGALRM), "");
 }
 
 }  // namespace
