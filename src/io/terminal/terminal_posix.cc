@@ -79,9 +79,10 @@ int nonBlockingTwin() {
 
 // At once, not after the output drains: raw mode changes only how input is
 // read, never how output is written, and a terminal that reads nothing would
-// keep a drain waiting past every signal.
+// keep a drain waiting past every signal. From the background the call raises
+// SIGTTOU and fails; that stop is served at the next read.
 void setModes(const struct termios& modes) {
-  while (tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0 && errno == EINTR) {
+  while (tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0 && errno == EINTR && !signals::stopPending()) {
   }
 }
 

@@ -1,5 +1,7 @@
 #include "io/process/signals.h"
 
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -7,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "io/process/crash_exit.h"
 
 namespace qz {
 namespace {
@@ -150,6 +154,27 @@ TEST(SignalsDeathTest, AReadAfterASignalEndsAtOnce) {
         std::_Exit(signals::termination());
       },
       ::testing::ExitedWithCode(SIGALRM), "");
+}
+
+// The crash bytes on the way out of a fault: a terminal that reads nothing
+// gets half a second, and the process still ends. Without the limit the write
+// would wait for ever; the alarm then ends the test as failed.
+TEST(SignalsDeathTest, TheCrashBytesWaitForAFrozenTerminalHalfASecondAtMost) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int p[2];
+        if (::pipe2(p, O_NONBLOCK) != 0) std::_Exit(2);
+        char block[4096] = {};
+        while (::write(p[1], block, sizeof block) > 0) {
+        }
+        ::alarm(5);
+        crash::setOutput(p[1]);
+        crash::setExitBytes("\x1b[?25h\r\n");
+        crash::writeExitBytes();
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

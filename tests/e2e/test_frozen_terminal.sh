@@ -1,0 +1,28 @@
+# A terminal that reads nothing (a frozen emulator): a terminating signal at
+# the fatal report still ends the program within a second (half a second for
+# the screen, half a second for the line on standard error), and a stop signal
+# at the menu stops it at the first SIGTSTP, with the terminal's modes back.
+source "$(dirname "$0")/lib.sh"
+DRIVER="$HERE/frozen_terminal.py"
+
+mkdir "$WORK/report"
+for sig in TERM HUP; do
+  result=$(cd "$WORK/report" && timeout 60 python3 "$DRIVER" "$QZ" report "$sig")
+  echo "report, SIG$sig: $result"
+  read -r how shown unread signo modes seconds <<<"$result"
+  expect_eq "the fatal report showed (SIG$sig)" "$shown" "True"
+  [ "${unread:-0}" -ge 4000 ] || fail "the terminal's buffer never filled (SIG$sig, ${unread:-none} bytes waiting)"
+  expect_eq "SIG$sig ends the program at a frozen fatal report" "$how" "ended"
+  expect_eq "it dies by SIG$sig" "${signo:-}" "$(kill -l "$sig")"
+  expect_eq "the local modes are back after SIG$sig" "${modes:-}" "True"
+done
+
+sample_config
+result=$(cd "$WORK" && timeout 60 python3 "$DRIVER" "$QZ" stop)
+echo "stop: $result"
+read -r how shown unread modes seconds <<<"$result"
+expect_eq "the menu showed" "$shown" "True"
+[ "${unread:-0}" -ge 4000 ] || fail "the terminal's buffer never filled (${unread:-none} bytes waiting)"
+expect_eq "the first SIGTSTP stops the program at a frozen terminal" "$how" "stopped"
+expect_eq "the local modes are back while stopped" "${modes:-}" "True"
+finish
