@@ -6,11 +6,17 @@ sample_config
 result=$(cd "$WORK" && timeout 60 python3 - "$QZ" <<'PY'
 import fcntl, os, pty, select, signal, struct, sys, termios, time
 qz = sys.argv[1]
+go_read, go_write = os.pipe()
 pid, fd = pty.fork()
 if pid == 0:
+    os.close(go_write)
+    os.read(go_read, 1)  # the program starts once the terminal's own modes are saved
     os.environ["TERM"] = "xterm-256color"
     os.execv(qz, [qz])
+os.close(go_read)
 before = termios.tcgetattr(fd)
+os.write(go_write, b"g")
+os.close(go_write)
 def wait_for(text, seconds=5):
     seen, end = b"", time.time() + seconds
     while time.time() < end and text not in seen:

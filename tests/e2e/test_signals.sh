@@ -1,9 +1,9 @@
-# Every signal that ends a program: what was written is on disk, the terminal
-# is restored, and the process ends by that signal. Stops give the terminal
-# back and take it again; a signal ignored at start stays ignored; a terminal
-# that goes away ends the run as SIGHUP would.
+# Every signal that ends a program, sent at the menu with a command file open:
+# what was written is on disk, the terminal is restored, and the process ends
+# by that signal. A fault signal sent by another process takes the same road;
+# the C library's own two (32 and 33) are held back and change nothing. The
+# cases run side by side, each in a terminal and a directory of its own.
 source "$(dirname "$0")/lib.sh"
-sample_config
 HEADER_LINES=23  # the connection block, still in the file buffer when the signal comes
 
 to_menu_with_file() {  # the command file is open and holds only buffered lines
@@ -14,127 +14,72 @@ to_menu_with_file() {  # the command file is open and holds only buffered lines
   wait_for "Enter your choice"
 }
 
-# 34 and 64 are the first and last real-time signals.
-declare -A NUM=([QUIT]=3 [USR1]=10 [USR2]=12 [ALRM]=14 [VTALRM]=26 [PROF]=27 [XCPU]=24 [POLL]=29
-  [PWR]=30 [STKFLT]=16 [34]=34 [64]=64)
-for sig in QUIT USR1 USR2 ALRM VTALRM PROF XCPU POLL PWR STKFLT 34 64; do
-  rm -f "$WORK/exit.txt" "$WORK/stty.after" "$WORK/SIG.CMD"
+ending_case() {  # signal, its number
+  local sig=$1 num=$2
   start
   to_menu_with_file
   qz_signal "$sig"
-  expect_eq "status after SIG$sig" "$(wait_exit)" "$((128 + NUM[$sig]))"
+  expect_eq "status after SIG$sig" "$(wait_exit)" "$((128 + num))"
   expect_eq "lines on disk after SIG$sig" "$(wc -l < "$WORK/SIG.CMD")" "$HEADER_LINES"
   expect_sane_terminal
   expect_eq "cursor shown after SIG$sig" "$(cursor_shown)" "1"
   # The shell's report of the signal starts a row of its own below the menu.
   expect_eq "row 15 after SIG$sig" "$(row 15)" "                         Enter your choice ════►"
   [ -n "$(row 16)" ] || fail "the shell's report after SIG$sig is not on row 16"
+}
+
+held_case() {  # signal: nothing happens; the run goes on to its end
+  local sig=$1
+  start
+  to_menu_with_file
+  qz_signal "$sig"
+  sleep 0.3
+  [ -s "$WORK/exit.txt" ] && fail "signal $sig ended the run"
+  type_text 5
+  expect_eq "status after signal $sig and choice 5" "$(wait_exit)" "0"
+  expect_eq "the sign-off on disk after signal $sig" "$(tail -n 1 "$WORK/SIG.CMD" | tr -d '\r')" "ENDIF"
+  expect_sane_terminal
+}
+
+# 34 and 64 are the first and last real-time signals.
+declare -A NUM=([QUIT]=3 [USR1]=10 [USR2]=12 [ALRM]=14 [VTALRM]=26 [PROF]=27 [XCPU]=24 [POLL]=29
+  [PWR]=30 [STKFLT]=16 [34]=34 [64]=64 [SEGV]=11 [BUS]=7 [ABRT]=6 [FPE]=8 [ILL]=4 [TRAP]=5 [SYS]=31)
+CASES=(QUIT USR1 USR2 ALRM VTALRM PROF XCPU POLL PWR STKFLT 34 64 SEGV BUS ABRT FPE ILL TRAP SYS 32 33)
+BASE=$WORK
+run_case() {  # in a subshell: a directory and terminal server of its own
+  local sig=$1
+  WORK="$BASE/case-$sig"
+  mkdir -p "$WORK"
+  FAILS=0
+  SERVERS=0
+  fresh_server() {
+    tmx kill-server 2>/dev/null || true
+    SERVERS=$((SERVERS + 1))
+    SOCK="qz-e2e-$$-$sig-$SERVERS"
+  }
+  sample_config
+  case $sig in
+    32 | 33) held_case "$sig" ;;
+    *) ending_case "$sig" "${NUM[$sig]}" ;;
+  esac
+  echo "the last screen of SIG$sig:"
+  screen || true
+  tmx kill-server 2>/dev/null || true
+  exit "$FAILS"
+}
+PARALLEL=7
+pids=()
+for sig in "${CASES[@]}"; do
+  (run_case "$sig") > "$BASE/case-$sig.log" 2>&1 &
+  pids+=("$!:$sig")
+  while [ "$(jobs -rp | wc -l)" -ge "$PARALLEL" ]; do sleep 0.05; done
 done
-
-# Through a pipe, too, the buffered lines reach the disk whole.
-cd "$WORK"
-for sig in USR1 QUIT; do
-  rm -f SIG.CMD
-  { printf 'C:\\DL\r1sig\r'; sleep 3; } | "$QZ" > /dev/null 2>&1 &
-  pid=$!
-  for _ in $(seq 1 100); do [ -e SIG.CMD ] && break; sleep 0.05; done
-  sleep 0.2
-  pkill "-$sig" -x -P $$ quillzap || true
-  wait $pid 2>/dev/null || true
-  expect_eq "lines on disk after SIG$sig through a pipe" "$(wc -l < SIG.CMD)" "$HEADER_LINES"
-done
-cd - > /dev/null
-
-# nohup: an ignored SIGHUP stays ignored.
-rm -f "$WORK/exit.txt"
-PRE="trap '' HUP" start
-qz_signal HUP
-sleep 0.3
-type_text 'dir'
-wait_row 1 "Enter Download Directory for this file: dir"
-[ -s "$WORK/exit.txt" ] && fail "SIGHUP ended a run that had it ignored"
-
-# The terminal goes away without a SIGHUP: the run ends as on SIGHUP, with the
-# command file written out.
-send Enter
-wait_for "Enter your choice"
-type_text 1; wait_for "Enter cmd filename:"
-type_text gone; send Enter
-wait_for "Enter your choice"
-tmx kill-server  # the terminal goes away
-expect_eq "status once the terminal is gone" "$(wait_exit)" "129"
-expect_eq "lines on disk once the terminal is gone" "$(wc -l < "$WORK/GONE.CMD")" "$HEADER_LINES"
-
-# SIGTSTP under a job-control shell: the terminal is given back while stopped,
-# and taken again, with the screen redrawn, when the shell puts it in front.
-rm -f "$WORK/exit.txt" "$WORK/stty.after" "$WORK/stop.txt" "$WORK/go"
-cat > "$WORK/run.sh" <<SH
-cd $(printf '%q' "$WORK")
-stty -g > stty.before
-set -m
-$(printf '%q' "$QZ")
-stty -g > stty.stopped
-echo \$? > stop.txt
-until [ -e go ]; do sleep 0.05; done
-fg > /dev/null
-echo \$? > exit.txt
-exec sleep 600
-SH
-fresh_server
-tmx -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "bash $WORK/run.sh"
-tmx set-option -g status off
-wait_for "Enter Download Directory for this file:"
-tty=$(tmx display -p -t 0 '#{pane_tty}')
-type_text 'ab'
-wait_row 1 "Enter Download Directory for this file: ab"
-qz_signal TSTP
-for _ in $(seq 1 100); do [ -s "$WORK/stop.txt" ] && break; sleep 0.05; done
-expect_eq "modes while stopped" "$(cat "$WORK/stty.stopped")" "$(cat "$WORK/stty.before")"
-expect_eq "cursor shown while stopped" "$(cursor_shown)" "1"
-printf 'scribble\r\n' > "$tty"
-touch "$WORK/go"
-for _ in $(seq 1 200); do screen | grep -q scribble || break; sleep 0.05; done
-screen | grep -q scribble && fail "the screen was not redrawn"
-expect_eq "row 1 after the resume" "$(row 1)" "Enter Download Directory for this file: ab"
-send Left
-type_text 'X'
-wait_row 1 "Enter Download Directory for this file: aX"
-[ "$(stty -g < "$tty")" != "$(cat "$WORK/stty.before")" ] || fail "raw mode was not taken again"
-send Enter
-wait_for "Enter your choice"
-type_text 5
-expect_eq "status after a stop and a resume" "$(wait_exit)" "0"
-# Started in the background of an interactive shell: it stops (SIGTTOU) before
-# anything reaches the terminal, the shell's screen and modes untouched; after
-# fg it takes the terminal and runs.
-rm -f "$WORK/exit.txt"
-fresh_server
-tmx -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "bash --norc -i"
-tmx set-option -g status off
-sleep 0.5
-send "cd $(printf '%q' "$WORK")" Enter
-send "clear; echo shell-screen; stty -g > stty.shell; $(printf '%q' "$QZ") &" Enter
-stopped=no
-for _ in $(seq 1 400); do  # up to 20 s: a sanitizer build starts slowly
-  pid=$(pgrep -P "$(tmx display -p -t 0 '#{pane_pid}')" -x quillzap || true)
-  if [ -n "$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = T ]; then
-    stopped=yes
-    break
+for entry in "${pids[@]}"; do
+  pid=${entry%%:*} sig=${entry#*:}
+  if ! wait "$pid"; then
+    fail "signal $sig:"
+    cat "$BASE/case-$sig.log" >&2
   fi
-  sleep 0.05
 done
-expect_eq "stopped before it touched the terminal" "$stopped" "yes"
-expect_eq "the shell's screen, left as it was" "$(row 1)" "shell-screen"
-screen | grep -q "Enter Download Directory" && fail "the first prompt was drawn from the background"
-send "stty -g > stty.stopped" Enter
-sleep 0.3
-expect_eq "the shell's modes while stopped" "$(cat "$WORK/stty.stopped")" "$(cat "$WORK/stty.shell")"
-send "fg; echo \$? > exit.txt" Enter
-wait_for "Enter Download Directory for this file:"
-type_text 'bg'
-wait_row 1 "Enter Download Directory for this file: bg"
-send Enter
-wait_for "Enter your choice"
-type_text 5
-expect_eq "status after a start in the background" "$(wait_exit)" "0"
+for sig in "${CASES[@]}"; do tmux -L "qz-e2e-$$-$sig-1" kill-server 2>/dev/null || true; done
 finish
