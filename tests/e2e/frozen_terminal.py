@@ -41,13 +41,17 @@ def drain(seconds):
             os.read(fd, 65536)
 
 
+def unread():
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
 def freeze():
     for i in range(2000):
         rows, cols = (25, 80) if i % 2 else (30, 100)
         fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         time.sleep(0.001)
     time.sleep(0.5)
-    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+    return unread()
 
 
 def state(p):

@@ -5,9 +5,18 @@
 source "$(dirname "$0")/lib.sh"
 DRIVER="$HERE/frozen_terminal.py"
 
-mkdir "$WORK/report"
+# The three cases side by side, each in a directory of its own.
+mkdir "$WORK/TERM" "$WORK/HUP" "$WORK/stop"
 for sig in TERM HUP; do
-  result=$(cd "$WORK/report" && timeout 60 python3 "$DRIVER" "$QZ" report "$sig")
+  (cd "$WORK/$sig" && timeout 60 python3 "$DRIVER" "$QZ" report "$sig" > result.txt) &
+done
+sample_config
+mv "$WORK/QUILLZAP.CFG" "$WORK/stop/"
+(cd "$WORK/stop" && timeout 60 python3 "$DRIVER" "$QZ" stop > result.txt) &
+wait
+
+for sig in TERM HUP; do
+  result=$(cat "$WORK/$sig/result.txt")
   echo "report, SIG$sig: $result"
   read -r how shown unread signo modes seconds <<<"$result"
   expect_eq "the fatal report showed (SIG$sig)" "$shown" "True"
@@ -17,8 +26,7 @@ for sig in TERM HUP; do
   expect_eq "the local modes are back after SIG$sig" "${modes:-}" "True"
 done
 
-sample_config
-result=$(cd "$WORK" && timeout 60 python3 "$DRIVER" "$QZ" stop)
+result=$(cat "$WORK/stop/result.txt")
 echo "stop: $result"
 read -r how shown unread modes seconds <<<"$result"
 expect_eq "the menu showed" "$shown" "True"
