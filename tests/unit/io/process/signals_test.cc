@@ -1,7 +1,6 @@
 #include "io/process/signals.h"
 
 #include <fcntl.h>
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
