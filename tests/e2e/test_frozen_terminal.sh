@@ -1,6 +1,6 @@
 # A terminal that reads nothing (a frozen emulator): a terminating signal at
-# the fatal report still ends the program within a second (half a second for
-# the screen, half a second for the line on standard error), and a stop signal
+# the fatal report still ends the program within half a second (the screen's
+# last bytes and the line on standard error share it), and a stop signal
 # at the menu stops it at the first SIGTSTP, with the terminal's modes back.
 source "$(dirname "$0")/lib.sh"
 DRIVER="$HERE/frozen_terminal.py"

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -193,6 +194,9 @@ void install() {
 }
 
 ssize_t readInput(char* buf, size_t size) {
+  // This wait reports every signal that came so far: its caller looks at all
+  // the flags next, and a later waitFor must not end at once for them.
+  woke = 0;
   if (inputTwin < 0) {
     struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
     if (anyPending()) {
@@ -213,10 +217,13 @@ ssize_t readInput(char* buf, size_t size) {
     return -1;
   }
   ssize_t n = ::read(inputTwin, buf, size);
+  int err = errno;
+  woke = 0;
   if (n == 0 && swapped != 0) {
     errno = EINTR;  // /dev/null's end, not the input's
     return -1;
   }
+  errno = err;
   return n;
 }
 
@@ -273,6 +280,16 @@ int termination() { return terminating; }
 
 void terminateAs(int signo) {
   if (terminating == 0) terminating = signo;
+}
+
+int lastBytesMs() {
+  if (terminating == 0) return -1;
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point deadline{};
+  Clock::time_point now = Clock::now();
+  if (deadline == Clock::time_point{}) deadline = now + std::chrono::milliseconds(500);
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 void onFatal(void (*restore)()) {

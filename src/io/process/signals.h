@@ -40,6 +40,10 @@ bool anyPending();
 int termination();
 /// Ends the run as that signal would (the terminal went away, say).
 void terminateAs(int signo);
+/// Once a terminating signal came, what is left of the half second the
+/// terminal is given for the last bytes, counted from the first time this is
+/// asked; -1 before.
+int lastBytesMs();
 /// Runs from a handler when a fault (SIGSEGV, SIGABRT, ...) arrives; must be
 /// async-signal-safe. The same signals sent by another process end the run as
 /// a terminating signal does, with the files written out.

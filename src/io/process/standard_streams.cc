@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <string>
 
 #include "io/process/signals.h"
@@ -50,9 +49,6 @@ void writeErrorLine(std::string_view line) {
   std::string_view left = text;
   int fd = nonBlockingErrorTerminal();
   int to = fd >= 0 ? fd : STDERR_FILENO;
-  using Clock = std::chrono::steady_clock;
-  constexpr auto kLastBytes = std::chrono::milliseconds(500);
-  Clock::time_point deadline = Clock::time_point::max();
   while (!left.empty()) {
     ssize_t n = ::write(to, left.data(), left.size());
     if (n > 0) {
@@ -60,13 +56,9 @@ void writeErrorLine(std::string_view line) {
       continue;
     }
     if (n == 0 || fd < 0 || (errno != EAGAIN && errno != EINTR)) break;
-    if (signals::termination() != 0 && deadline == Clock::time_point::max()) deadline = Clock::now() + kLastBytes;
-    int ms = -1;
-    if (deadline != Clock::time_point::max()) {
-      auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (rest <= 0) break;
-      ms = static_cast<int>(rest);
-    }
+    // The same half second as the screen's last bytes, not another one.
+    int ms = signals::lastBytesMs();
+    if (ms == 0) break;
     struct pollfd p = {fd, POLLOUT, 0};
     signals::waitFor(&p, 1, ms);
   }

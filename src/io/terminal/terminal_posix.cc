@@ -248,11 +248,12 @@ class PosixTerminal final : public Terminal {
       // After a terminating signal the terminal gets a short while to take the
       // last bytes: one that reads nothing must not keep the program from ending,
       // nor, with a stop waiting for the screen to be given back, from stopping.
-      constexpr int kLastBytesMs = 500;
-      bool ending = signals::termination() != 0;
-      int ready = signals::waitFor(&fd, 1, ending || stopSignal_ != 0 ? kLastBytesMs : -1);
+      constexpr int kStopBytesMs = 500;
+      int ms = signals::lastBytesMs();
+      if (ms < 0 && stopSignal_ != 0) ms = kStopBytesMs;
+      int ready = signals::waitFor(&fd, 1, ms);
       if (ready == 0) {
-        if (ending) stuck_ = true;
+        if (signals::termination() != 0) stuck_ = true;
         return;
       }
       if (ready < 0 && errno == EINTR) {

@@ -131,6 +131,23 @@ TEST(SignalsDeathTest, AReadAfterASignalEndsAtOnce) {
         std::_Exit(signals::termination());
       },
       ::testing::ExitedWithCode(SIGTERM), "");
+  // The signal is reported once: a wait after it (for the last bytes to go
+  // out, say) waits its time instead of ending at once.
+  EXPECT_EXIT(
+      {
+        int p[2];
+        if (::pipe(p) != 0) std::_Exit(2);
+        ::dup2(p[0], STDIN_FILENO);
+        signals::install();
+        ::raise(SIGTERM);
+        char buf[8];
+        if (signals::readInput(buf, sizeof buf) != -1) std::_Exit(3);
+        struct pollfd quiet {};
+        quiet.fd = p[0];
+        quiet.events = POLLIN;
+        std::_Exit(signals::waitFor(&quiet, 1, 50) == 0 ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
   // A signal while the read waits ends it too. Should it not, the input comes
   // two seconds later and the read returns it: the test fails, it never hangs.
   EXPECT_EXIT(
