@@ -64,10 +64,10 @@ class LinkChain : public test::ScratchDir {
  protected:
   // L1 -> L2 -> ... -> Ln -> TARGET.CMD
   void chain(int links) {
+    auto link = [](int i) { return std::string(1, 'L').append(std::to_string(i)); };
     for (int i = 1; i <= links; ++i) {
-      std::filesystem::remove("L" + std::to_string(i));
-      std::string to = i == links ? "TARGET.CMD" : "L" + std::to_string(i + 1);
-      std::filesystem::create_symlink(to, "L" + std::to_string(i));
+      std::filesystem::remove(link(i));
+      std::filesystem::create_symlink(i == links ? std::string("TARGET.CMD") : link(i + 1), link(i));
     }
   }
 };
