@@ -1,11 +1,11 @@
 #include "control/afterword.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
 #include "control/handover.h"
 #include "io/failure.h"
-#include "version.h"
 
 namespace qz {
 namespace {
@@ -18,14 +18,36 @@ std::string messageOf(int number) {
 // The run's own failure first: it is what the setup program was to mend.
 std::string opening(int trappedNumber) { return std::string("quillzap: ") + messageOf(trappedNumber) + "; "; }
 
-std::string theWayOut() {
-  return std::string("run qzsetup here to write QUILLZAP.CFG, or link it: ln -s ") + QZ_SETUP_INSTALLED + " " +
-         kSetupProgramName;
+// A path as one shell word, to be pasted; nothing for one with control bytes,
+// which would reach the terminal as they are.
+std::string shellWord(const std::string& path) {
+  bool plain = true;
+  for (char c : path) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) return {};
+    plain = plain && (std::isalnum(b) != 0 || std::strchr("/._+-,=@%", c) != nullptr);
+  }
+  if (plain) return path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The setup program named is one that is there: beside this program or installed.
+std::string theWayOut(const std::string& setupProgram) {
+  std::string setup = shellWord(setupProgram);
+  if (setup.empty()) {
+    return std::string(
+               "install qzsetup, which comes with quillzap, and run it here to write QUILLZAP.CFG, or link it "
+               "here as ") +
+           kSetupProgramName;
+  }
+  return "run " + setup + " here to write QUILLZAP.CFG, or link it: ln -s " + setup + " " + kSetupProgramName;
 }
 
 }  // namespace
 
-std::string afterFatalReport(int trappedNumber, int handOverNumber) {
+std::string afterFatalReport(int trappedNumber, int handOverNumber, const std::string& setupProgram) {
   if (trappedNumber == 0) {
     return "quillzap: " + messageOf(handOverNumber) + " before QUILLZAP.CFG was read; nothing was written";
   }
@@ -34,15 +56,15 @@ std::string afterFatalReport(int trappedNumber, int handOverNumber) {
     case kFileNotFound:
     case kPathNotFound:
       return opening(trappedNumber) + setup +
-             ", which writes QUILLZAP.CFG, is not in the current directory: " + theWayOut();
+             ", which writes QUILLZAP.CFG, is not in the current directory: " + theWayOut(setupProgram);
     case kPathFileAccessError:
       return opening(trappedNumber) + setup +
              " was not run: it is no regular file, or another user can change it or the directory, or it has a "
              "second name (a hard link): " +
-             theWayOut();
+             theWayOut(setupProgram);
     default:
       return opening(trappedNumber) + setup + " could not be opened (" + messageOf(handOverNumber) +
-             "): " + theWayOut();
+             "): " + theWayOut(setupProgram);
   }
 }
 
@@ -57,12 +79,13 @@ std::string afterInternalFailure(std::string_view what) {
          "); the lines written before it are in the command file";
 }
 
-std::string afterRefusedStart(int trappedNumber, int err) {
+std::string afterRefusedStart(int trappedNumber, int err, const std::string& setupProgram) {
   std::string line = opening(trappedNumber) + "the system would not start the setup program " + kSetupProgramName +
                      " (" + std::strerror(err) + ")";
   switch (err) {
     case ENOEXEC: return line + ": it must be a program, or a script whose first line starts with #!";
-    case EACCES: return line + ": make it executable (chmod u+x " + kSetupProgramName + "), or " + theWayOut();
+    case EACCES:
+      return line + ": make it executable (chmod u+x " + kSetupProgramName + "), or " + theWayOut(setupProgram);
     case E2BIG: return line + ": the environment and the command line are too large for it";
     default: return line;
   }

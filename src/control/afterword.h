@@ -10,8 +10,9 @@ namespace qz {
 
 /// What led to the fatal report: the hand-over failed with handOverNumber after
 /// the trapped failure trappedNumber; or, when trappedNumber is 0, a failure
-/// came before the trap was armed.
-std::string afterFatalReport(int trappedNumber, int handOverNumber);
+/// came before the trap was armed. setupProgram is the path of the setup
+/// program to name in the way out ("" when none is installed).
+std::string afterFatalReport(int trappedNumber, int handOverNumber, const std::string& setupProgram);
 
 /// The files could not be written out before the hand-over: writing (the
 /// file open for writing, or "") failed with number after trappedNumber.
@@ -21,6 +22,6 @@ std::string afterFailedWriteOut(int trappedNumber, int number, const std::string
 std::string afterInternalFailure(std::string_view what);
 
 /// The system refused to start the setup program with errno err.
-std::string afterRefusedStart(int trappedNumber, int err);
+std::string afterRefusedStart(int trappedNumber, int err, const std::string& setupProgram);
 
 }  // namespace qz

@@ -42,7 +42,7 @@ int handOver(Session& session, Disk& disk, Host& host, int trappedNumber) {
   try {
     setup = findSetupProgram(disk);
   } catch (const Failure& inside) {
-    session.afterword = afterFatalReport(trappedNumber, inside.number());
+    session.afterword = afterFatalReport(trappedNumber, inside.number(), host.ownSetupProgram());
     return fatalReport(session, inside.number(), inside.location());
   }
   std::string writing = session.slot.mode() == FileSlot::Mode::Writing ? session.slot.path() : std::string();
@@ -57,7 +57,7 @@ int handOver(Session& session, Disk& disk, Host& host, int trappedNumber) {
   std::vector<std::string> argv{setup.path};
   argv.insert(argv.end(), host.arguments().begin(), host.arguments().end());
   int err = -host.replaceProcess(setup.file.fd(), argv);
-  session.afterword = afterRefusedStart(trappedNumber, err);
+  session.afterword = afterRefusedStart(trappedNumber, err, host.ownSetupProgram());
   constexpr int kRefused = 255;
   switch (err) {
     case ENOMEM: return 8;

@@ -17,6 +17,9 @@ class Host {
   /// Runs the program open on fd in place of this process, with argv (its name
   /// first) and this environment; returns -errno of a refusal.
   virtual int replaceProcess(int fd, const std::vector<std::string>& argv) = 0;
+  /// The setup program that belongs to this program, to name in advice: the
+  /// one beside it, else the installed one; "" when neither is there.
+  virtual std::string ownSetupProgram() const = 0;
 };
 
 }  // namespace qz

@@ -1,11 +1,14 @@
 #include "control/posix_host.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "io/process/signals.h"
+#include "version.h"
 
 extern char** environ;
 
@@ -37,7 +40,24 @@ void keepOpenForAScript(int fd) {
   if (flags >= 0) ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
 }
 
+bool isProgram(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace
+
+std::string PosixHost::ownSetupProgram() const {
+  char self[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    std::string beside(self, static_cast<size_t>(n));
+    beside.erase(beside.find_last_of('/') + 1);
+    beside += "qzsetup";
+    if (isProgram(beside)) return beside;
+  }
+  return isProgram(QZ_SETUP_INSTALLED) ? QZ_SETUP_INSTALLED : "";
+}
 
 int PosixHost::replaceProcess(int fd, const std::vector<std::string>& argv) {
   giveSetupTheTerminal();

@@ -12,6 +12,7 @@ class PosixHost final : public Host {
   const std::vector<std::string>& arguments() const override { return args_; }
   void handBackTerminal() override;
   int replaceProcess(int fd, const std::vector<std::string>& argv) override;
+  std::string ownSetupProgram() const override;
 
  private:
   Console& console_;

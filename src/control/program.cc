@@ -19,7 +19,7 @@ namespace {
 // at the catch below.
 int trapped(Session& session, Disk& disk, Host& host, ErrorTrap& trap, const Failure& failure) {
   if (!trap.armed()) {
-    session.afterword = afterFatalReport(0, failure.number());
+    session.afterword = afterFatalReport(0, failure.number(), host.ownSetupProgram());
     return fatalReport(session, failure.number(), failure.location());
   }
   return handOver(session, disk, host, failure.number());

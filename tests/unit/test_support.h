@@ -177,6 +177,7 @@ class FakeHost final : public Host {
     argv_ = argv;
     return -refusal_;
   }
+  std::string ownSetupProgram() const override { return setupProgram_; }
   std::vector<std::string> args_;
   int refusal_;  ///< the errno the system refuses the start with
   int handedBack_ = 0;
@@ -184,6 +185,7 @@ class FakeHost final : public Host {
   std::string replacedWith_;
   std::string ran_;
   std::vector<std::string> argv_;
+  std::string setupProgram_ = "/opt/qz/bin/qzsetup";  ///< the one advice names
 };
 
 /// A scratch directory that is the working directory while the test runs.

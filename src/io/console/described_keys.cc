@@ -12,8 +12,8 @@ bool isSt(std::string_view term) { return term == "st" || term.starts_with("st-"
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const terminfo::Description& description,
-                                                                std::string_view term) {
+std::vector<std::pair<std::string, Key>> describedKeys(const terminfo::Description& description,
+                                                       std::string_view term) {
   static constexpr struct {
     const char* name;
     std::uint8_t scan;
@@ -48,19 +48,33 @@ std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const terminfo::
       {"kIC5", kCtrlIns},
       {"kDC5", kCtrlDel},
   };
-  std::vector<std::pair<std::string, std::uint8_t>> keys;
-  auto add = [&](const std::string& name, int scan) {
-    std::string_view sequence = description.get(name);
-    if (sequence.size() >= 2 && sequence[0] == '\x1B') keys.emplace_back(sequence, static_cast<std::uint8_t>(scan));
+  // The keypad's own keys, which are these characters on a PC whatever NumLock
+  // says. Its digits are read by their codes (ESC O p is 0): ka1..kc3 name
+  // places on a pad, which the VT100's descriptions give to 1 2 3 0 and the
+  // point, and strings of the navigation keys where NumLock is off.
+  static constexpr struct {
+    const char* name;
+    char character;
+  } kKeypad[] = {
+      {"kent", kEnter}, {"kpDIV", '/'}, {"kpMUL", '*'}, {"kpSUB", '-'}, {"kpADD", '+'}, {"kpDOT", '.'}, {"kpZRO", '0'},
   };
-  for (const auto& k : kKeys) add(k.name, k.scan);
+  std::vector<std::pair<std::string, Key>> keys;
+  auto add = [&](const std::string& name, Key key) {
+    std::string_view sequence = description.get(name);
+    if (sequence.size() >= 2 && sequence[0] == '\x1B') keys.emplace_back(sequence, key);
+  };
+  for (const auto& k : kKeys) add(k.name, Key::extended(k.scan));
   // kf13 and up mean different keys on different terminals (xterm's Shift-F1 is
   // rxvt's Shift-F3); the grammar reads their modifiers instead.
-  for (int n = 0; n < 12; ++n) add("kf" + std::to_string(n + 1), n < 10 ? kF1 + n : kF11 + n - 10);
+  for (int n = 0; n < 12; ++n) {
+    add("kf" + std::to_string(n + 1), Key::extended(static_cast<std::uint8_t>(n < 10 ? kF1 + n : kF11 + n - 10)));
+  }
+  // After the keys above: a string the keypad shares with one of them keeps its first meaning.
+  for (const auto& k : kKeypad) add(k.name, Key::ordinary(static_cast<std::uint8_t>(k.character)));
   if (isSt(term)) {
-    keys.emplace_back("\x1B[P", kDel);
-    keys.emplace_back("\x1B[4h", kIns);
-    keys.emplace_back("\x1B[J", kCtrlEnd);
+    keys.emplace_back("\x1B[P", Key::extended(kDel));
+    keys.emplace_back("\x1B[4h", Key::extended(kIns));
+    keys.emplace_back("\x1B[J", Key::extended(kCtrlEnd));
   }
   return keys;
 }

@@ -7,14 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "io/console/keys.h"
 #include "io/terminal/terminfo.h"
 
 namespace qz {
 
-/// Each key string of the description that starts with ESC, with its key's
-/// scan code; for a terminal known to send other forms as well outside keypad
-/// transmit mode (st), those too.
-std::vector<std::pair<std::string, std::uint8_t>> describedKeys(const terminfo::Description& description,
-                                                                std::string_view term = {});
+/// Each key string of the description that starts with ESC, with its key: a
+/// scan code, or the character of a keypad key (Enter, / * - + . 0); for a
+/// terminal known to send other forms as well outside keypad transmit mode
+/// (st), those too.
+std::vector<std::pair<std::string, Key>> describedKeys(const terminfo::Description& description,
+                                                       std::string_view term = {});
 
 }  // namespace qz

@@ -154,6 +154,24 @@ std::uint8_t lookUpSequence(std::string_view seq) {
   return scan;
 }
 
+// The keypad in application mode (VT100, VT220, xterm, tmux): Enter, / * - +,
+// the point and the digits, which are those characters on a PC whatever
+// NumLock says. The keypad's navigation keys send the cursor keys' forms.
+char keypadCharacter(std::string_view seq) {
+  if (seq.size() != 2 || seq[0] != 'O') return 0;
+  char last = seq[1];
+  if (last >= 'p' && last <= 'y') return static_cast<char>('0' + (last - 'p'));
+  switch (last) {
+    case 'M': return static_cast<char>(kEnter);
+    case 'o': return '/';
+    case 'j': return '*';
+    case 'm': return '-';
+    case 'k': return '+';
+    case 'n': return '.';
+    default: return 0;
+  }
+}
+
 enum class Parse { Incomplete, Complete, Broken };
 
 struct Parsed {
@@ -189,8 +207,8 @@ Parsed parseSequence(std::string_view seq) {
 
 KeyDecoder::KeyDecoder(bool utf8, int escapeTimeoutMs) : utf8_(utf8), escapeTimeoutMs_(escapeTimeoutMs) {}
 
-void KeyDecoder::addSequence(const std::string& sequence, std::uint8_t scan) {
-  if (sequence.size() >= 2 && sequence[0] == '\x1B') described_.emplace(sequence.substr(1), scan);
+void KeyDecoder::addSequence(const std::string& sequence, Key key) {
+  if (sequence.size() >= 2 && sequence[0] == '\x1B') described_.emplace(sequence.substr(1), key);
 }
 
 void KeyDecoder::reset() {
@@ -309,9 +327,14 @@ void KeyDecoder::feedEscape(std::uint8_t b) {
 
 void KeyDecoder::endSequence(bool atEnd) {
   if (auto it = described_.find(seq_); it != described_.end()) {
-    std::uint8_t scan = it->second;
+    Key key = it->second;
     reset();
-    emit(Key::extended(scan));
+    emit(key);
+    return;
+  }
+  if (char c = keypadCharacter(seq_)) {
+    reset();
+    emit(Key::ordinary(static_cast<std::uint8_t>(c)));
     return;
   }
   Parsed p = parseSequence(seq_);

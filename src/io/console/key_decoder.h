@@ -21,8 +21,10 @@ class KeyDecoder {
   /// utf8: the terminal sends UTF-8; otherwise bytes of 0x80 and up are Latin-1.
   explicit KeyDecoder(bool utf8 = true, int escapeTimeoutMs = kEscapeTimeoutMs);
 
-  /// Adds a whole sequence the terminal's description names (ESC included).
-  void addSequence(const std::string& sequence, std::uint8_t scan);
+  /// Adds a whole sequence the terminal's description names (ESC included) and
+  /// the key it stands for; a sequence added before keeps its key.
+  void addSequence(const std::string& sequence, Key key);
+  void addSequence(const std::string& sequence, std::uint8_t scan) { addSequence(sequence, Key::extended(scan)); }
 
   void feed(std::uint8_t b);
   /// Every byte of one read, as feed would take them one by one.
@@ -84,7 +86,7 @@ class KeyDecoder {
   std::uint8_t nextLow_ = 0x80, nextHigh_ = 0xBF;  // the range the next byte must fall in
   int idleMs_ = 0;
   bool lastWasCr_ = false;
-  std::map<std::string, std::uint8_t, std::less<>> described_;  // without the ESC
+  std::map<std::string, Key, std::less<>> described_;  // without the ESC
   // Keys decoded and not yet taken: out_[taken_..]. Emptied whenever all are
   // taken, so it grows to one read's worth and is reused.
   std::vector<Key> out_;

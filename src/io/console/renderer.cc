@@ -166,7 +166,7 @@ std::string Renderer::smallFrame(Screen& screen, int termRows, int termCols) {
   std::string out;
   std::string view = smallView(screen, termRows, termCols, true);
   if (!noticeUp_ || view != smallShown_) {
-    out += caps_.clear + view;
+    out += caps_.resetAttributes + caps_.clear + view;
     smallShown_ = std::move(view);
   }
   if (cursorVisible_) {
@@ -188,7 +188,9 @@ std::string Renderer::frame(Screen& screen, int termRows, int termCols) {
   keypadSent_ = true;
   if (termRows < Screen::kRows || termCols < Screen::kCols) return out + smallFrame(screen, termRows, termCols);
   if (!known_) {
-    out += caps_.enableAcs;  // at start, and after a resume: whatever ran meanwhile may have reset it
+    // At start, and after a resume: whatever ran meanwhile may have changed them.
+    out += caps_.enableAcs;
+    out += caps_.resetAttributes;
     acsMode_ = false;
     out += caps_.clear;
     shown_.fill(' ');
@@ -251,7 +253,8 @@ std::string Renderer::leave(Screen& screen, int termRows, int termCols) {
   if (termRows < Screen::kRows || termCols < Screen::kCols) {
     // The last screen as far as the window allows, then a fresh line below it.
     std::string view = smallView(screen, termRows - 1, termCols, false);
-    std::string out = caps_.clear + view + caps_.resetShape + caps_.showCursor + caps_.keypadOff + "\r\n";
+    std::string out =
+        caps_.resetAttributes + caps_.clear + view + caps_.resetShape + caps_.showCursor + caps_.keypadOff + "\r\n";
     keypadSent_ = false;
     cursorVisible_ = true;
     shapeSet_ = false;

@@ -45,20 +45,28 @@ bool takesDecscusr(std::string_view term, Multiplexer via) {
   return false;
 }
 
+// rxvt-unicode and mlterm take ESC [ 0 q as a blinking block; their users see
+// a steady one unless they asked otherwise.
+bool defaultsToSteadyBlock(std::string_view term) {
+  return term.starts_with("rxvt-unicode") || term.starts_with("mlterm");
+}
+
 std::string decscusr(int n) { return "\x1B[" + std::to_string(n) + " q"; }
 
+// The shape goes back to the one the description names (Se) where it names one.
 void setShapes(TermCaps& c, const terminfo::Description& d, std::string_view term, Multiplexer via) {
   std::string ss(d.get("Ss"));
+  std::string se(d.get("Se"));
   if (isLinuxConsole(term)) {
     c.shape = [](CursorShape s) { return s == CursorShape::Underline ? "\x1B[?2c" : "\x1B[?4c"; };
     c.resetShape = "\x1B[?0c";
   } else if (!ss.empty()) {
     c.shape = [ss](CursorShape s) { return terminfo::withParameters(ss, s == CursorShape::Underline ? 3 : 1); };
-    // Ss with 0 is the user's own shape; Se is often a fixed one.
-    c.resetShape = terminfo::withParameters(ss, 0);
+    // Ss with 0: the terminal's own default, for want of Se.
+    c.resetShape = se.empty() ? terminfo::withParameters(ss, 0) : se;
   } else if (takesDecscusr(term, via)) {
     c.shape = [](CursorShape s) { return decscusr(s == CursorShape::Underline ? 3 : 1); };
-    c.resetShape = decscusr(0);
+    c.resetShape = !se.empty() ? se : defaultsToSteadyBlock(term) ? decscusr(2) : decscusr(0);
   } else if (via == Multiplexer::Screen && term.starts_with("screen")) {
     // GNU screen keeps the shape to itself; a device control string passes
     // it through to the terminal screen runs in, which shows it if it can.
@@ -67,7 +75,7 @@ void setShapes(TermCaps& c, const terminfo::Description& d, std::string_view ter
     c.resetShape = through(decscusr(0));
   } else {
     c.shape = nullptr;
-    c.resetShape = d.get("Se");
+    c.resetShape = se;
   }
 }
 
@@ -97,6 +105,7 @@ std::string refusalOf(const std::optional<terminfo::Description>& d, std::string
 
 TermCaps xtermCaps(bool utf8) {
   TermCaps caps;
+  caps.resetAttributes = "\x1B(B\x1B[m";
   caps.clear = "\x1B[H\x1B[2J";
   caps.moveTo = ansiMoveTo;
   caps.hideCursor = "\x1B[?25l";
@@ -121,6 +130,7 @@ TermCaps capabilitiesOf(const terminfo::Description& d, std::string_view term, M
   c.hideCursor = d.get("civis");
   c.showCursor = d.get("cnorm");
   if (!d.get("bel").empty()) c.bell = d.get("bel");
+  c.resetAttributes = d.get("sgr0");
   c.clear = d.get("clear");
   if (c.clear.empty()) {
     std::string home = c.moveTo(1, 1), toEnd(d.get("ed"));

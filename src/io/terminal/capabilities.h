@@ -16,6 +16,9 @@
 namespace qz {
 
 struct TermCaps {
+  /// Plain characters again (sgr0), before every clear: terminals clear with
+  /// the colours an earlier program left set.
+  std::string resetAttributes;
   std::string clear;                            ///< clears and homes the cursor
   std::function<std::string(int, int)> moveTo;  ///< 1-based row, column
   std::string hideCursor;

@@ -19,13 +19,14 @@ namespace qz::terminfo {
 namespace {
 
 // Every string this program reads: what the screen needs, then the keys,
-// plain, shifted (kLFT...) and with Ctrl (kLFT5...).
+// plain, shifted (kLFT...) and with Ctrl (kLFT5...), the function keys, the
+// keypad's, and the attributes' reset.
 constexpr const char* kNames[] = {
-    "clear", "ed",    "cup",   "civis", "cnorm", "bel",   "Ss",    "Se",    "acsc", "smacs", "rmacs",
-    "enacs", "smkx",  "rmkx",  "kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kich1", "kdch1",
-    "kpp",   "knp",   "kLFT",  "kRIT",  "kHOM",  "kEND",  "kIC",   "kDC",   "kPRV", "kNXT",  "kLFT5",
-    "kRIT5", "kEND5", "kHOM5", "kUP5",  "kDN5",  "kPRV5", "kNXT5", "kIC5",  "kDC5", "kf1",   "kf2",
-    "kf3",   "kf4",   "kf5",   "kf6",   "kf7",   "kf8",   "kf9",   "kf10",  "kf11", "kf12",
+    "clear", "ed",    "cup",   "civis", "cnorm", "bel",   "Ss",    "Se",    "acsc",  "smacs", "rmacs", "enacs", "smkx",
+    "rmkx",  "kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend",  "kich1", "kdch1", "kpp",   "knp",   "kLFT",  "kRIT",
+    "kHOM",  "kEND",  "kIC",   "kDC",   "kPRV",  "kNXT",  "kLFT5", "kRIT5", "kEND5", "kHOM5", "kUP5",  "kDN5",  "kPRV5",
+    "kNXT5", "kIC5",  "kDC5",  "kf1",   "kf2",   "kf3",   "kf4",   "kf5",   "kf6",   "kf7",   "kf8",   "kf9",   "kf10",
+    "kf11",  "kf12",  "kent",  "kpDIV", "kpMUL", "kpSUB", "kpADD", "kpDOT", "kpZRO", "sgr0",
 };
 
 // Padding ($<5>, $<2/>) is for real serial lines; a terminal emulator shows it as text.

@@ -265,7 +265,9 @@ TEST_F(Failing, RefusalsToStartTheSetupProgram) {
       {E2BIG, 255, "run-time error R6007", "- bad environment on exec",
        ": the environment and the command line are too large for it"},
       {EACCES, 255, "run-time error R6005", "- not enough memory on exec",
-       ": make it executable (chmod u+x QZSETUP.EXE), or run qzsetup here to write QUILLZAP.CFG, or link it: ln -s "},
+       ": make it executable (chmod u+x QZSETUP.EXE), or run /opt/qz/bin/qzsetup here to write QUILLZAP.CFG, or link "
+       "it: ln -s "
+       "/opt/qz/bin/qzsetup QZSETUP.EXE"},
       {ENOMEM, 8, "", "", ""},
   };
   for (const auto& c : cases) {
@@ -296,8 +298,39 @@ TEST_F(Failing, NoSetupProgramEndsWithTheFatalReport) {
   EXPECT_EQ(host_.replacedWith_, "");
   EXPECT_EQ(afterword_,
             "quillzap: File not found; the setup program QZSETUP.EXE, which writes QUILLZAP.CFG, is not in the "
-            "current directory: run qzsetup here to write QUILLZAP.CFG, or link it: ln -s " QZ_SETUP_INSTALLED
-            " QZSETUP.EXE");
+            "current directory: run /opt/qz/bin/qzsetup here to write QUILLZAP.CFG, or link it: ln -s "
+            "/opt/qz/bin/qzsetup QZSETUP.EXE");
+}
+
+// The advice names the setup program that is there, as a word to paste.
+TEST_F(Failing, TheWayOutNamesTheSetupProgramThatIsThere) {
+  struct Case {
+    std::string setup;
+    std::string wayOut;
+  } cases[] = {
+      {"/home/u/build/qzsetup",
+       "run /home/u/build/qzsetup here to write QUILLZAP.CFG, or link it: ln -s /home/u/build/qzsetup QZSETUP.EXE"},
+      {"/home/u/my tools/it's/qzsetup",
+       "run '/home/u/my tools/it'\\''s/qzsetup' here to write QUILLZAP.CFG, or link it: ln -s '/home/u/my "
+       "tools/it'\\''s/qzsetup' QZSETUP.EXE"},
+      {"",
+       "install qzsetup, which comes with quillzap, and run it here to write QUILLZAP.CFG, or link it here as "
+       "QZSETUP.EXE"},
+      {"/tmp/\x1B]2;x\x07/qzsetup",
+       "install qzsetup, which comes with quillzap, and run it here to write QUILLZAP.CFG, or link it here as "
+       "QZSETUP.EXE"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir_ / "QZSETUP.EXE");
+    screen_ = Screen();
+    keys_ = ScriptedKeys();
+    host_.setupProgram_ = c.setup;
+    reply("d").anyKey();
+    EXPECT_EQ(run(), 2);
+    std::string_view tail = "is not in the current directory: ";
+    ASSERT_NE(afterword_.find(tail), std::string::npos) << afterword_;
+    EXPECT_EQ(afterword_.substr(afterword_.find(tail) + tail.size()), c.wayOut) << c.setup;
+  }
 }
 
 // The report names what went wrong in the hand-over, not the failure that led to it.

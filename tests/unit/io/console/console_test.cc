@@ -128,7 +128,7 @@ TEST(Console, ResizeRedrawsTheWholeScreen) {
   t.resize(30, 90);
   t.queueInput("a");
   EXPECT_EQ(c.wait(), Key::ordinary('a'));
-  EXPECT_EQ(t.screenBytes_.substr(0, 7), "\x1B[H\x1B[2J");
+  EXPECT_EQ(t.screenBytes_.substr(0, 13), "\x1B(B\x1B[m\x1B[H\x1B[2J");
   EXPECT_NE(t.screenBytes_.find("menu"), std::string::npos);
 }
 

@@ -83,6 +83,52 @@ TEST(KeyDecoder, SequencesOfCommonTerminals) {
   expectEachIsOneKey(cases);
 }
 
+// The keypad in application mode: Enter and / * - + are those keys on a PC,
+// and a digit's code is that digit, whatever NumLock says.
+TEST(KeyDecoder, TheKeypadInApplicationModeTypesItsCharacters) {
+  const SeqCase cases[] = {
+      {"xterm, tmux KPEnter", "\x1BOM", byte(kEnter)},
+      {"KP/", "\x1BOo", byte('/')},
+      {"KP*", "\x1BOj", byte('*')},
+      {"KP-", "\x1BOm", byte('-')},
+      {"KP+", "\x1BOk", byte('+')},
+      {"KP.", "\x1BOn", byte('.')},
+      {"KP0", "\x1BOp", byte('0')},
+      {"KP1", "\x1BOq", byte('1')},
+      {"KP5", "\x1BOu", byte('5')},
+      {"KP9", "\x1BOy", byte('9')},
+      {"KP, (no PC key)", "\x1BOl", ext(kUnknownKey)},
+      // NumLock off: the navigation keys send the cursor keys' forms, as ever.
+      {"xterm KP_Home", "\x1BOH", ext(kHome)},
+      {"xterm KP_Up", "\x1BOA", ext(kUp)},
+      {"xterm KP_Begin", "\x1BOE", ext(0x4C)},
+      {"st KP_Home", "\x1B[1~", ext(kHome)},
+      {"xterm KP_Delete", "\x1B[3~", ext(kDel)},
+  };
+  expectEachIsOneKey(cases);
+  auto keys = decode("ab\x1BOMc");
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[2], byte(kEnter)) << "Enter, with the text around it kept";
+}
+
+// A description's keypad strings count as its characters, but never take a
+// string from a key the description names first.
+TEST(KeyDecoder, DescribedKeypadKeysAndTheirPrecedence) {
+  KeyDecoder d;
+  d.addSequence(
+      "\x1B"
+      "7",
+      Key::ordinary(kEnter));  // a Wyse keypad Enter
+  d.addSequence("\x1B[1~", kHome);
+  d.addSequence("\x1B[1~", Key::ordinary('7'));  // named again by the keypad: Home stays
+  d.feedAll(
+      "\x1B"
+      "7\x1B[1~");
+  EXPECT_EQ(d.next(), byte(kEnter));
+  EXPECT_EQ(d.next(), ext(kHome));
+  EXPECT_FALSE(d.hasKey());
+}
+
 TEST(KeyDecoder, UnknownSequenceIsConsumedWholeAndTextAfterItSurvives) {
   auto keys = decode("\x1B[200~ab");
   ASSERT_EQ(keys.size(), 3u);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qz {
 namespace {
 
@@ -11,8 +13,40 @@ TEST(Renderer, FirstFrameClearsThenDrawsOnlyTheText) {
   s.place(3, 5);
   s.writeText("Hi");
   std::string out = r.frame(s, 25, 80);
-  EXPECT_EQ(out, "\x1B[H\x1B[2J\x1B[?25l\x1B[3;5HHi");
+  EXPECT_EQ(out, "\x1B(B\x1B[m\x1B[H\x1B[2J\x1B[?25l\x1B[3;5HHi");
   EXPECT_EQ(r.frame(s, 25, 80), "") << "nothing changed, nothing sent";
+}
+
+// Terminals clear with the colours set last, and an earlier program (or one run
+// while this one was stopped) may have left some: each clear comes after sgr0.
+TEST(Renderer, EveryClearComesAfterTheAttributesAreReset) {
+  TermCaps caps = xtermCaps();
+  caps.resetAttributes = "<sgr0>";
+  caps.clear = "<clear>";
+  Screen s;
+  s.writeText("menu");
+  Renderer r(caps);
+  struct Step {
+    const char* why;
+    std::function<std::string()> bytes;
+  } steps[] = {
+      {"the first frame", [&] { return r.frame(s, 25, 80); }},
+      {"after a resume",
+       [&] {
+         r.invalidate();
+         return r.frame(s, 25, 80);
+       }},
+      {"the small window's notice", [&] { return r.frame(s, 24, 80); }},
+      {"large enough again", [&] { return r.frame(s, 25, 80); }},
+      {"the last screen in a small window", [&] { return r.leave(s, 24, 80); }},
+  };
+  for (const auto& step : steps) {
+    std::string out = step.bytes();
+    size_t clear = out.find("<clear>");
+    ASSERT_NE(clear, std::string::npos) << step.why << ": " << out;
+    EXPECT_EQ(out.rfind("<sgr0>", clear), clear - 6) << step.why << ": " << out;
+    EXPECT_EQ(out.find("<clear>", clear + 1), std::string::npos) << step.why;
+  }
 }
 
 TEST(Renderer, TypingAtTheEndOfAReplyCostsOneBytePerCharacter) {
@@ -133,7 +167,7 @@ TEST(Renderer, SmallWindowShowsANoticeThenTheWholeScreenWhenLargeEnough) {
   EXPECT_NE(small.find(kSmallWindowNotice), std::string::npos);
   EXPECT_EQ(r.frame(s, 24, 80), "") << "the notice stays up without being sent again";
   std::string big = r.frame(s, 30, 100);
-  EXPECT_EQ(big.substr(0, 7), "\x1B[H\x1B[2J");
+  EXPECT_EQ(big.substr(0, 13), "\x1B(B\x1B[m\x1B[H\x1B[2J");
   EXPECT_NE(big.find("menu"), std::string::npos);
 }
 

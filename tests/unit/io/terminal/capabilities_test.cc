@@ -31,10 +31,18 @@ TEST(Capabilities, CursorShapes) {
     bool shown;
     std::string underline, halfBlock, reset;
   } cases[] = {
-      {"Ss takes DECSCUSR's numbers; 0 is the user's own shape",
+      {"Ss takes DECSCUSR's numbers; Se gives the terminal's shape back",
        "xterm",
        None,
        {{"cup", kCup}, {"Ss", ss}, {"Se", "\x1B[2 q"}},
+       true,
+       "\x1B[3 q",
+       "\x1B[1 q",
+       "\x1B[2 q"},
+      {"Ss without Se: Ss with 0, the terminal's default",
+       "xterm",
+       None,
+       {{"cup", kCup}, {"Ss", ss}},
        true,
        "\x1B[3 q",
        "\x1B[1 q",
@@ -64,15 +72,15 @@ TEST(Capabilities, CursorShapes) {
        "\x1B[3 q",
        "\x1B[1 q",
        "\x1B[0 q"},
-      {"rxvt-unicode takes DECSCUSR",
+      {"rxvt-unicode takes DECSCUSR, and 0 blinks there: back to the steady block",
        "rxvt-unicode-256color",
        None,
        {{"cup", kCup}},
        true,
        "\x1B[3 q",
        "\x1B[1 q",
-       "\x1B[0 q"},
-      {"mlterm takes DECSCUSR", "mlterm", None, {{"cup", kCup}}, true, "\x1B[3 q", "\x1B[1 q", "\x1B[0 q"},
+       "\x1B[2 q"},
+      {"mlterm likewise", "mlterm", None, {{"cup", kCup}}, true, "\x1B[3 q", "\x1B[1 q", "\x1B[2 q"},
       {"tmux passes DECSCUSR on, whatever its TERM",
        "screen",
        Tmux,
@@ -208,8 +216,8 @@ TEST(Capabilities, PrintersAndTypesThatCannotMoveTheCursorAreRefused) {
 TEST(DescribedKeys, OnlyEscapeSequencesAreTaken) {
   auto keys = describedKeys(describedAs(
       {{"kdch1", "\x7F"}, {"kich1", "\x1B[2~"}, {"kEND5", "\x1B[1;5F"}, {"kf12", "\x1B[24~"}, {"kf1", "\x1B"}}));
-  std::vector<std::pair<std::string, std::uint8_t>> expected = {
-      {"\x1B[2~", kIns}, {"\x1B[1;5F", kCtrlEnd}, {"\x1B[24~", kF12}};
+  std::vector<std::pair<std::string, Key>> expected = {
+      {"\x1B[2~", Key::extended(kIns)}, {"\x1B[1;5F", Key::extended(kCtrlEnd)}, {"\x1B[24~", Key::extended(kF12)}};
   EXPECT_EQ(keys, expected) << "a Del sent as DEL is the editor's own key, and a lone ESC is Esc";
 }
 
@@ -223,7 +231,7 @@ TEST(DescribedKeys, StsOtherFormsCountForStAlone) {
   for (const auto& c : cases) {
     auto keys = describedKeys(st, c.term);
     auto has = [&](const std::string& seq, std::uint8_t scan) {
-      return std::find(keys.begin(), keys.end(), std::pair(seq, scan)) != keys.end();
+      return std::find(keys.begin(), keys.end(), std::pair(seq, Key::extended(scan))) != keys.end();
     };
     EXPECT_TRUE(has("\x1B[3~", kDel)) << c.term;
     EXPECT_EQ(has("\x1B[P", kDel), c.stForms) << c.term;

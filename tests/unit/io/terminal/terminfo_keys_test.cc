@@ -18,15 +18,15 @@ TEST(TerminfoKeys, EveryDescribedKeyDecodesForCommonTerminals) {
     auto keys = describedKeys(*description);
     KeyDecoder builtIn;
     KeyDecoder described;
-    for (const auto& [sequence, scan] : keys) described.addSequence(sequence, scan);
-    for (const auto& [sequence, scan] : keys) {
+    for (const auto& [sequence, meaning] : keys) described.addSequence(sequence, meaning);
+    for (const auto& [sequence, meaning] : keys) {
       for (KeyDecoder* d : {&builtIn, &described}) {
         for (char c : sequence) d->feed(static_cast<std::uint8_t>(c));
         d->flush();
         auto key = d->next();
         ASSERT_TRUE(key.has_value()) << term;
-        EXPECT_EQ(*key, Key::extended(scan)) << term << " " << sequence.substr(1) << " gave " << describe(*key)
-                                             << (d == &builtIn ? " (built-in forms)" : "");
+        EXPECT_EQ(*key, meaning) << term << " " << sequence.substr(1) << " gave " << describe(*key)
+                                 << (d == &builtIn ? " (built-in forms)" : "");
         EXPECT_FALSE(d->hasKey()) << term << " " << sequence.substr(1);
       }
       ++checked;

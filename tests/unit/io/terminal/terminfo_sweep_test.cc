@@ -49,8 +49,9 @@ std::vector<std::string> installedTerminals() {
 // The first failure in the bytes, or "" when every control byte starts one of
 // the description's own strings.
 std::string strayBytes(const std::string& out, const TermCaps& caps) {
-  std::vector<std::string> allowed = {caps.clear,  caps.hideCursor, caps.showCursor, caps.enableAcs, caps.acsOn,
-                                      caps.acsOff, caps.bell,       caps.resetShape, caps.keypadOn,  caps.keypadOff};
+  std::vector<std::string> allowed = {caps.resetAttributes, caps.clear,    caps.hideCursor, caps.showCursor,
+                                      caps.enableAcs,       caps.acsOn,    caps.acsOff,     caps.bell,
+                                      caps.resetShape,      caps.keypadOn, caps.keypadOff};
   if (caps.shape) {
     allowed.push_back(caps.shape(CursorShape::Underline));
     allowed.push_back(caps.shape(CursorShape::HalfBlock));
@@ -82,19 +83,19 @@ TEST(TerminfoSweep, EveryInstalledDescriptionDecodesItsKeysAndDrawsWithItsOwnSeq
   std::vector<std::string> failures;
   for (const std::string& term : terms) {
     // Keys: a string that two keys share may decode to either.
-    std::map<std::string, std::set<std::uint8_t>> meanings;
+    std::map<std::string, std::set<std::string>> meanings;
     KeyDecoder decoder;
     auto description = terminfo::describe(term.c_str());
     if (!description) continue;
-    for (const auto& [sequence, scan] : describedKeys(*description)) {
-      meanings[sequence].insert(scan);
-      decoder.addSequence(sequence, scan);
+    for (const auto& [sequence, meaning] : describedKeys(*description)) {
+      meanings[sequence].insert(std::string(meaning.text()));
+      decoder.addSequence(sequence, meaning);
     }
-    for (const auto& [sequence, scans] : meanings) {
+    for (const auto& [sequence, texts] : meanings) {
       for (char c : sequence) decoder.feed(static_cast<std::uint8_t>(c));
       decoder.flush();
       auto key = decoder.next();
-      bool ok = key && key->isExtended() && scans.count(key->byte()) != 0 && !decoder.hasKey();
+      bool ok = key && texts.count(std::string(key->text())) != 0 && !decoder.hasKey();
       if (!ok) failures.push_back(term + " key " + sequence.substr(1) + " gave " + (key ? describe(*key) : "none"));
       decoder.discardKeys();
       ++keysChecked;
@@ -148,7 +149,7 @@ TEST(TerminfoSweep, CommonDescriptionsByName) {
   }
   auto xterm = describedCaps("xterm", true);
   if (xterm) {
-    EXPECT_EQ(xterm->resetShape, "\x1B[0 q") << "the user's own shape, not a steady block";
+    EXPECT_EQ(xterm->resetShape, "\x1B[2 q") << "the shape its description gives back (Se)";
   }
 }
 
