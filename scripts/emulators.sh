@@ -3,7 +3,9 @@
 # X display, types each key case with xdotool as a user would (through the X
 # server), and prints, per emulator, which cases gave the reply they should, as
 # read back from the command file. Also records the bytes each emulator sends
-# for Del, Ins and Ctrl-End with and without keypad transmit mode.
+# for Del, Ins, Ctrl-End and the keypad's keys with and without keypad transmit
+# mode and with NumLock off and on, and the cursor shape before and after a run
+# (asked with DECRQSS, where the emulator answers it).
 # Installs what it needs when run as root (scripts/install-deps.sh emulators).
 #   scripts/emulators.sh [path/to/quillzap] [emulator...]
 set -euo pipefail
@@ -14,7 +16,7 @@ QZ=${1:-build/quillzap}
 QZ=$(readlink -f "$QZ")
 shift || true
 emulators=("$@")
-[ ${#emulators[@]} -gt 0 ] || emulators=(xterm st kitty)
+[ ${#emulators[@]} -gt 0 ] || emulators=(xterm st kitty urxvt mlterm)
 
 work=$(mktemp -d /tmp/qz-emu-XXXXXX)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -25,6 +27,7 @@ export DISPLAY=":$(cat "$work/display")"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1
 
 # name | keys after "abcd" (xdotool names; "sleep" waits past the Esc delay) | the reply
+# | the key that ends the reply (Return unless given)
 cases=(
   "Left|Left|abcX"
   "Right|Home Right|aXcd"
@@ -42,12 +45,18 @@ cases=(
   "Up|Up|abcdX"
   "Shift-Left|shift+Left|abcX"
   "Shift-Del|Home shift+Delete|Xcd"
+  "KP-Enter||abcdX|KP_Enter"
+  "KP / * - +|KP_Divide KP_Multiply KP_Subtract KP_Add|abcd/*-+X"
+  "KP digits (NumLock on)|numlock KP_1 KP_5 KP_0 KP_Decimal numlock|abcd150.X"
+  "KP Home (NumLock off)|KP_Home|Xbcd"
 )
 
 start_emulator() {  # emulator, title, script
   case $1 in
     xterm) xterm -geometry 80x25+0+0 -T "$2" -e sh "$3" ;;
     st) st -g 80x25+0+0 -t "$2" -e sh "$3" ;;
+    urxvt) urxvt -geometry 80x25+0+0 -title "$2" -e sh "$3" ;;
+    mlterm) mlterm -g 80x25+0+0 -T "$2" -e sh "$3" ;;
     kitty) kitty -o initial_window_width=80c -o initial_window_height=25c -o remember_window_size=no \
       --title "$2" sh "$3" ;;
   esac >"$work/$1.log" 2>&1 &
@@ -95,16 +104,20 @@ run_cases() {  # emulator
   local passed=0 failed=()
   for c in "${cases[@]}"; do
     n=$((n + 1))
-    IFS='|' read -r name keys want <<<"$c"
+    IFS='|' read -r name keys want enter <<<"$c"
     wait_file "$dir/ready.$n" 100 || { failed+=("$name (no start)"); continue; }
     sleep 0.6  # the program takes the terminal and draws its prompt
     xdotool windowfocus "$wid" 2>/dev/null || true
     xdotool type --delay 30 abcd
     for k in $keys; do
-      if [ "$k" = sleep ]; then sleep 0.4; else xdotool key --delay 30 "$k"; fi
+      case $k in
+        sleep) sleep 0.4 ;;
+        numlock) xdotool key Num_Lock ;;
+        *) xdotool key --delay 30 "$k" ;;
+      esac
     done
     xdotool type --delay 30 X
-    xdotool key Return
+    xdotool key "${enter:-Return}"
     sleep 0.3
     xdotool type --delay 30 1
     sleep 0.2
@@ -125,33 +138,80 @@ run_cases() {  # emulator
   xdotool windowkill "$wid" 2>/dev/null || true
 }
 
-# The bytes of Del, Ins and Ctrl-End as the emulator sends them, with the
-# keypad in its own mode and in transmit mode.
+# The bytes of Del, Ins, Ctrl-End and the keypad as the emulator sends them,
+# with the keypad in its own mode and in transmit mode, NumLock off and on.
+keypad_keys="KP_Enter KP_Divide KP_Multiply KP_Subtract KP_Add KP_Home KP_Begin KP_Delete"
+keypad_on_keys="KP_Enter KP_Divide KP_Multiply KP_Subtract KP_Add KP_7 KP_5 KP_Decimal"
 key_bytes() {  # emulator
   local emu=$1 dir="$work/bytes-$1"
   mkdir -p "$dir"
   cat > "$dir/run.sh" <<SH
 cd $(printf '%q' "$dir")
 stty raw -echo
-for mode in local transmit; do
-  [ \$mode = transmit ] && tput smkx
+for mode in local transmit local-numlock transmit-numlock; do
+  case \$mode in transmit*) tput smkx ;; *) tput rmkx ;; esac
+  cat < /dev/tty > bytes.\$mode &  # a job in the background reads /dev/null unless told
+  reader=\$!
   : > ready.\$mode
-  timeout --foreground 2 cat > bytes.\$mode
+  while [ ! -e sent.\$mode ]; do sleep 0.1; done
+  sleep 1
+  kill \$reader
 done
 SH
   start_emulator "$emu" "qz-bytes-$emu" "$dir/run.sh"
   local wid
   wid=$(window_of "qz-bytes-$emu") || { no_window "$emu"; return 1; }
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  for mode in local transmit; do
+  for mode in local transmit local-numlock transmit-numlock; do
     wait_file "$dir/ready.$mode" 100 || return 1
     sleep 0.3
     xdotool windowfocus "$wid" 2>/dev/null || true
-    xdotool key --delay 100 Delete Insert ctrl+End
-    sleep 2
-    printf '%s %-8s Del Ins Ctrl-End: %s\n' "$emu" "$mode" "$(od -An -c "$dir/bytes.$mode" | tr -s ' ')"
+    case $mode in
+      *numlock)
+        xdotool key Num_Lock
+        xdotool key --delay 100 $keypad_on_keys
+        xdotool key Num_Lock
+        ;;
+      *) xdotool key --delay 100 Delete Insert ctrl+End $keypad_keys ;;
+    esac
+    : > "$dir/sent.$mode"
+    sleep 1.5
+    local keys="Del Ins Ctrl-End $keypad_keys"
+    [ "${mode%-numlock}" != "$mode" ] && keys="NumLock on: $keypad_on_keys"
+    printf '%s %-16s %s:\n  %s\n' "$emu" "$mode" "$keys" "$(od -An -c -w200 "$dir/bytes.$mode" | tr -s ' ')"
   done
 }
 
-[ "${QZ_EMU_ONLY:-}" = bytes ] || for emu in "${emulators[@]}"; do run_cases "$emu"; done
-[ "${QZ_EMU_ONLY:-}" = keys ] || for emu in "${emulators[@]}"; do key_bytes "$emu"; done
+# The cursor shape as the emulator reports it (DECRQSS for DECSCUSR: "2 q" is a
+# steady block, "1 q" a blinking one) before the program runs and after it ends.
+cursor_after() {  # emulator
+  local emu=$1 dir="$work/cursor-$1"
+  mkdir -p "$dir"
+  printf '"u"\r\np\r\nd\r\nCD \\\r\nR\r\n' > "$dir/QUILLZAP.CFG"
+  cat > "$dir/run.sh" <<SH
+cd $(printf '%q' "$dir")
+ask() { stty raw -echo min 0 time 10; printf '\033P\$q q\033\\\\'; dd bs=64 count=1 2>/dev/null > "\$1"; stty sane; }
+ask before
+: > ready
+$(printf '%q' "$QZ") 2>err.txt
+ask after
+: > done
+SH
+  start_emulator "$emu" "qz-cursor-$emu" "$dir/run.sh"
+  local wid
+  wid=$(window_of "qz-cursor-$emu") || { no_window "$emu"; return 1; }
+  wait_file "$dir/ready" 100 || return 1
+  sleep 0.6
+  xdotool windowfocus "$wid" 2>/dev/null || true
+  xdotool key Return
+  sleep 0.3
+  xdotool type 5
+  wait_file "$dir/done" 100 || { echo "$emu cursor: the run did not end"; return 1; }
+  show() { [ -s "$1" ] && od -An -c -w64 "$1" | tr -s ' ' || echo " (no answer)"; }
+  echo "$emu cursor before:$(show "$dir/before") after:$(show "$dir/after")"
+  xdotool windowkill "$wid" 2>/dev/null || true
+}
+
+[ "${QZ_EMU_ONLY:-}" = bytes ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do run_cases "$emu"; done
+[ "${QZ_EMU_ONLY:-}" = keys ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do key_bytes "$emu"; done
+[ "${QZ_EMU_ONLY:-}" = keys ] || [ "${QZ_EMU_ONLY:-}" = bytes ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do cursor_after "$emu"; done

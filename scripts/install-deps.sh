@@ -16,7 +16,8 @@ case "${1:-test}" in
   test) packages=("${build[@]}" "${test[@]}") ;;
   screenshot) packages=(xvfb xterm imagemagick xdotool x11-utils fonts-dejavu-core) ;;
   # kitty's recommendations are a desktop's worth.
-  emulators) packages=(xvfb xdotool x11-utils xterm stterm kitty kitty-terminfo libgl1-mesa-dri)
+  emulators) packages=(xvfb xdotool x11-utils xterm stterm kitty kitty-terminfo libgl1-mesa-dri
+    rxvt-unicode mlterm)
     options=(--no-install-recommends) ;;
   bench) packages=(dialog whiptail valgrind python3) ;;
   *) echo "usage: $0 build|test|screenshot|emulators|bench" >&2; exit 2 ;;

@@ -10,6 +10,18 @@ namespace {
 // these count for st alone.
 bool isSt(std::string_view term) { return term == "st" || term.starts_with("st-"); }
 
+// rxvt-unicode and mlterm send the keypad's codes (ESC O p..y, ESC O n) in
+// transmit mode only with NumLock off, and the digits themselves with it on:
+// there the codes are the navigation keys a PC's keypad has with NumLock off.
+bool sendsCodesForNavigation(std::string_view term) {
+  return term.starts_with("rxvt-unicode") || term.starts_with("mlterm");
+}
+
+constexpr std::pair<const char*, std::uint8_t> kKeypadNavigation[] = {
+    {"\x1BOp", kIns},   {"\x1BOq", kEnd},  {"\x1BOr", kDown}, {"\x1BOs", kPgDn}, {"\x1BOt", kLeft}, {"\x1BOu", 0x4C},
+    {"\x1BOv", kRight}, {"\x1BOw", kHome}, {"\x1BOx", kUp},   {"\x1BOy", kPgUp}, {"\x1BOn", kDel},
+};
+
 }  // namespace
 
 std::vector<std::pair<std::string, Key>> describedKeys(const terminfo::Description& description,
@@ -68,6 +80,9 @@ std::vector<std::pair<std::string, Key>> describedKeys(const terminfo::Descripti
   // rxvt's Shift-F3); the grammar reads their modifiers instead.
   for (int n = 0; n < 12; ++n) {
     add("kf" + std::to_string(n + 1), Key::extended(static_cast<std::uint8_t>(n < 10 ? kF1 + n : kF11 + n - 10)));
+  }
+  if (sendsCodesForNavigation(term)) {
+    for (const auto& [sequence, scan] : kKeypadNavigation) keys.emplace_back(sequence, Key::extended(scan));
   }
   // After the keys above: a string the keypad shares with one of them keeps its first meaning.
   for (const auto& k : kKeypad) add(k.name, Key::ordinary(static_cast<std::uint8_t>(k.character)));
