@@ -1,6 +1,5 @@
 #include "io/console/console.h"
 
-#include "io/console/described_keys.h"
 #include "io/console/exits.h"
 #include "io/cp437.h"
 #include "io/process/crash_exit.h"
@@ -25,9 +24,8 @@ Console::Console(Terminal& terminal, const TerminalSetup& setup)
       inputIsTerminal_(setup.inputIsTerminal),
       outputIsTerminal_(setup.outputIsTerminal),
       renderer_(setup.caps),
-      decoder_(setup.utf8, setup.escapeDelayMs) {
-  for (const auto& [sequence, scan] : describedKeys(setup.description, setup.term))
-    decoder_.addSequence(sequence, scan);
+      decoder_(setup.utf8, setup.escapeDelayMs.value_or(KeyDecoder::kEscapeTimeoutMs)) {
+  for (const auto& [sequence, key] : setup.keys) decoder_.addSequence(sequence, key);
 }
 
 bool Console::interactive() const { return inputIsTerminal_ && outputIsTerminal_; }

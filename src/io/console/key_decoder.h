@@ -9,14 +9,15 @@
 #include <string_view>
 #include <vector>
 
-#include "io/console/keys.h"
-#include "io/terminal/terminal_setup.h"
+#include "io/keys.h"
 
 namespace qz {
 
 class KeyDecoder {
  public:
-  static constexpr int kEscapeTimeoutMs = kDefaultEscapeDelayMs;
+  /// How long a lone Esc waits for the rest of a sequence, unless ESCDELAY says
+  /// otherwise: enough for a key split on a slow link, short enough that Esc feels prompt.
+  static constexpr int kEscapeTimeoutMs = 100;
 
   /// utf8: the terminal sends UTF-8; otherwise bytes of 0x80 and up are Latin-1.
   explicit KeyDecoder(bool utf8 = true, int escapeTimeoutMs = kEscapeTimeoutMs);

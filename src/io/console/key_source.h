@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "io/console/keys.h"
+#include "io/keys.h"
 
 namespace qz {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "io/console/screen.h"
-#include "io/terminal/capabilities.h"
+#include "io/terminal/term_caps.h"
 
 namespace qz {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/console/keys.h"
+#include "io/keys.h"
 #include "io/console/screen.h"
 
 namespace qz {

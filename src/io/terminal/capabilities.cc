@@ -31,48 +31,27 @@ std::string ansiMoveTo(int row, int col) {
   return out;
 }
 
-// The Linux console shapes its cursor with ESC [ ? n c: 2 underline, 4 lower half.
-bool isLinuxConsole(std::string_view term) { return term.starts_with("linux"); }
-
-// Terminals that take DECSCUSR (ESC [ n SP q) though their descriptions have
-// no Ss: kitty, rxvt-unicode (since 9.21) and mlterm; and tmux, which passes
-// the shape on to the terminal it runs in.
-bool takesDecscusr(std::string_view term, Multiplexer via) {
-  if (via == Multiplexer::Tmux) return true;
-  for (std::string_view known : {"xterm-kitty", "kitty", "rxvt-unicode", "mlterm"}) {
-    if (term.starts_with(known)) return true;
-  }
-  return false;
-}
-
-// rxvt-unicode and mlterm take ESC [ 0 q as a blinking block; their users see
-// a steady one unless they asked otherwise.
-bool defaultsToSteadyBlock(std::string_view term) {
-  return term.starts_with("rxvt-unicode") || term.starts_with("mlterm");
-}
-
 std::string decscusr(int n) { return "\x1B[" + std::to_string(n) + " q"; }
 
-// The shape goes back to the one the description names (Se) where it names one.
-void setShapes(TermCaps& c, const terminfo::Description& d, std::string_view term, Multiplexer via) {
+// The shape goes back to the one the description names (Se) where it names
+// one; the Linux console and GNU screen have their own ways.
+void setShapes(TermCaps& c, const terminfo::Description& d, const TerminalQuirks& quirks) {
   std::string ss(d.get("Ss"));
   std::string se(d.get("Se"));
-  if (isLinuxConsole(term)) {
+  if (quirks.shapes == ShapeStyle::LinuxConsole) {
     c.shape = [](CursorShape s) { return s == CursorShape::Underline ? "\x1B[?2c" : "\x1B[?4c"; };
-    c.resetShape = "\x1B[?0c";
+    c.resetShape = quirks.resetShape;
   } else if (!ss.empty()) {
     c.shape = [ss](CursorShape s) { return terminfo::withParameters(ss, s == CursorShape::Underline ? 3 : 1); };
     // Ss with 0: the terminal's own default, for want of Se.
     c.resetShape = se.empty() ? terminfo::withParameters(ss, 0) : se;
-  } else if (takesDecscusr(term, via)) {
+  } else if (quirks.shapes == ShapeStyle::Decscusr) {
     c.shape = [](CursorShape s) { return decscusr(s == CursorShape::Underline ? 3 : 1); };
-    c.resetShape = !se.empty() ? se : defaultsToSteadyBlock(term) ? decscusr(2) : decscusr(0);
-  } else if (via == Multiplexer::Screen && term.starts_with("screen")) {
-    // GNU screen keeps the shape to itself; a device control string passes
-    // it through to the terminal screen runs in, which shows it if it can.
+    c.resetShape = se.empty() ? quirks.resetShape : se;
+  } else if (quirks.shapes == ShapeStyle::ThroughScreen) {
     auto through = [](const std::string& seq) { return "\x1BP" + seq + "\x1B\\"; };
     c.shape = [through](CursorShape s) { return through(decscusr(s == CursorShape::Underline ? 3 : 1)); };
-    c.resetShape = through(decscusr(0));
+    c.resetShape = quirks.resetShape;
   } else {
     c.shape = nullptr;
     c.resetShape = se;
@@ -139,7 +118,7 @@ TermCaps capabilitiesOf(const terminfo::Description& d, std::string_view term, M
     }
     c.clear = home + toEnd + home;
   }
-  setShapes(c, d, term, via);
+  setShapes(c, d, quirksOf(term, via));
   setLineDrawing(c, d);
   c.keypadOn = d.get("smkx");
   c.keypadOff = d.get("rmkx");

@@ -22,6 +22,8 @@
 
 #include "io/process/crash_exit.h"
 #include "io/process/signals.h"
+#include "io/terminal/capabilities.h"
+#include "io/terminal/described_keys.h"
 #include "io/terminal/glyphs.h"
 #include "io/terminal/terminfo.h"
 
@@ -44,12 +46,12 @@ Multiplexer multiplexer() {
   return Multiplexer::None;
 }
 
-int escapeDelayFromEnvironment() {
+std::optional<int> escapeDelayFromEnvironment() {
   const char* value = std::getenv("ESCDELAY");
-  if (value == nullptr || *value == '\0') return kDefaultEscapeDelayMs;
+  if (value == nullptr || *value == '\0') return std::nullopt;
   char* end = nullptr;
   long ms = std::strtol(value, &end, 10);
-  if (*end != '\0' || ms < 1 || ms > 10000) return kDefaultEscapeDelayMs;
+  if (*end != '\0' || ms < 1 || ms > 10000) return std::nullopt;
   return static_cast<int>(ms);
 }
 
@@ -117,10 +119,11 @@ class PosixTerminal final : public Terminal {
     setup_.outputIsTerminal = outTty_;
     setup_.utf8 = utf8;
     if (own != nullptr && own->has_value() && drawsWith(**own)) {
-      const char* term = std::getenv("TERM");
-      setup_.term = term != nullptr ? term : "";
-      setup_.description = **own;
-      setup_.caps = capabilitiesOf(setup_.description, setup_.term, multiplexer(), glyphsOfLocale(utf8));
+      const char* type = std::getenv("TERM");
+      std::string_view term = type != nullptr ? type : "";
+      Multiplexer via = multiplexer();
+      setup_.caps = capabilitiesOf(**own, term, via, glyphsOfLocale(utf8));
+      setup_.keys = describedKeys(**own, term, via);
     } else {
       setup_.caps = xtermCaps(utf8);
     }

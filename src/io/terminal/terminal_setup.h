@@ -2,26 +2,24 @@
 // console reads once.
 #pragma once
 
-#include <string>
+#include <optional>
 
-#include "io/terminal/capabilities.h"
-#include "io/terminal/terminfo.h"
+#include "io/keys.h"
+#include "io/terminal/term_caps.h"
 
 namespace qz {
-
-/// How long a lone Esc waits for the rest of a sequence, unless ESCDELAY says
-/// otherwise: enough for a key split on a slow link, short enough that Esc feels prompt.
-inline constexpr int kDefaultEscapeDelayMs = 100;
 
 struct TerminalSetup {
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
   bool utf8 = true;                 ///< the terminal sends UTF-8 (else Latin-1)
   TermCaps caps = xtermCaps(true);  // made once per run: its glyph table is shared
-  /// The terminal's type (TERM) and its description; empty when it is not described.
-  std::string term;
-  terminfo::Description description;
-  int escapeDelayMs = kDefaultEscapeDelayMs;
+  /// The strings its keys send that the decoder's own forms may not know:
+  /// from its description and its quirks; none when it is not described.
+  KeyTable keys;
+  /// How long a lone Esc waits for the rest of a sequence, as ESCDELAY says;
+  /// nothing: the decoder's own wait.
+  std::optional<int> escapeDelayMs;
 };
 
 }  // namespace qz

@@ -9,6 +9,8 @@
 
 extern char** environ;
 
+#include "io/terminal/key_capabilities.h"
+
 // The terminfo header defines short macro names; keep it below everything else.
 #include <term.h>
 #undef bell
@@ -18,15 +20,10 @@ extern char** environ;
 namespace qz::terminfo {
 namespace {
 
-// Every string this program reads: what the screen needs, then the keys,
-// plain, shifted (kLFT...) and with Ctrl (kLFT5...), the function keys, the
-// keypad's, and the attributes' reset.
-constexpr const char* kNames[] = {
-    "clear", "ed",    "cup",   "civis", "cnorm", "bel",   "Ss",    "Se",    "acsc",  "smacs", "rmacs", "enacs", "smkx",
-    "rmkx",  "kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend",  "kich1", "kdch1", "kpp",   "knp",   "kLFT",  "kRIT",
-    "kHOM",  "kEND",  "kIC",   "kDC",   "kPRV",  "kNXT",  "kLFT5", "kRIT5", "kEND5", "kHOM5", "kUP5",  "kDN5",  "kPRV5",
-    "kNXT5", "kIC5",  "kDC5",  "kf1",   "kf2",   "kf3",   "kf4",   "kf5",   "kf6",   "kf7",   "kf8",   "kf9",   "kf10",
-    "kf11",  "kf12",  "kent",  "kpDIV", "kpMUL", "kpSUB", "kpADD", "kpDOT", "kpZRO", "sgr0",
+// The strings the screen needs; the keys' are in key_capabilities.h.
+constexpr const char* kScreenNames[] = {
+    "clear", "ed",    "cup",   "civis", "cnorm", "bel",  "Ss",   "Se",
+    "acsc",  "smacs", "rmacs", "enacs", "smkx",  "rmkx", "sgr0",
 };
 
 // Padding ($<5>, $<2/>) is for real serial lines; a terminal emulator shows it as text.
@@ -42,12 +39,14 @@ bool flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
 
 Description ofLoaded() {
   Description d;
-  for (const char* name : kNames) {
+  auto read = [&d](const char* name) {
     char* value = tigetstr(const_cast<char*>(name));
     if (value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0') {
       d.strings.emplace(name, withoutPadding(value));
     }
-  }
+  };
+  for (const char* name : kScreenNames) read(name);
+  for (const auto& key : kKeyCapabilities) read(key.name);
   d.hardCopy = flag("hc");
   d.generic = flag("gn");
   return d;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "io/console/described_keys.h"
 #include "io/console/key_decoder.h"
-#include "io/console/keys.h"
+#include "io/keys.h"
+#include "io/terminal/described_keys.h"
 #include "io/terminal/terminfo.h"
 
 namespace qz {

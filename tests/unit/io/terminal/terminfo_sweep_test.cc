@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "control/menu.h"
-#include "io/console/described_keys.h"
 #include "io/console/key_decoder.h"
 #include "io/console/renderer.h"
 #include "io/terminal/capabilities.h"
+#include "io/terminal/described_keys.h"
 #include "io/terminal/glyphs.h"
 #include "io/terminal/terminfo.h"
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qz {
 
@@ -93,6 +95,9 @@ constexpr bool isPlainCharacter(const Key& k) {
     default: return true;
   }
 }
+
+/// The strings a terminal sends for keys, each with the key it stands for.
+using KeyTable = std::vector<std::pair<std::string, Key>>;
 
 /// The scan code of Alt with a letter or digit, or 0 when it has none.
 std::uint8_t altScanCode(char c);

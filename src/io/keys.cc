@@ -1,4 +1,4 @@
-#include "io/console/keys.h"
+#include "io/keys.h"
 
 #include <cstdio>
 #include <cstring>

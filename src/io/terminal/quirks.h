@@ -1,0 +1,61 @@
+// What terminals do that their descriptions do not say, one row for each: a
+// terminal type (TERM) and what stands between, and what that changes.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "io/keys.h"
+
+namespace qz {
+
+/// What stands between the program and the terminal, as the environment says.
+enum class Multiplexer { None, Tmux, Screen };
+
+/// How the cursor is shaped where the description has no Ss.
+enum class ShapeStyle {
+  Described,      ///< as the description says (Ss, Se), or not at all
+  LinuxConsole,   ///< ESC [ ? n c, whatever the description says
+  Decscusr,       ///< ESC [ n SP q, which the terminal takes though its description lacks Ss
+  ThroughScreen,  ///< ESC [ n SP q inside a device control string, through GNU screen to its terminal
+};
+
+/// A key form a terminal sends that its description does not name.
+struct KeyForm {
+  std::string_view sequence;
+  Key key;
+};
+
+struct Quirks {
+  ShapeStyle shapes = ShapeStyle::Described;
+  /// The shape given back at exit where the description has no Se; "" for none.
+  std::string_view resetShape;
+  std::span<const KeyForm> keys;
+};
+
+/// One row: every terminal whose type matches term (a name; with a trailing
+/// '*', a prefix; "*" alone, any) seen through via, or through anything when
+/// via is empty.
+struct QuirkRow {
+  std::string_view term;
+  std::optional<Multiplexer> via;
+  Quirks quirks;
+};
+
+/// The rows, in the order they are read.
+std::span<const QuirkRow> quirkTable();
+
+/// What every matching row changes: key forms from all of them; the shape
+/// style and the shape given back from the first that names a style.
+struct TerminalQuirks {
+  ShapeStyle shapes = ShapeStyle::Described;
+  std::string resetShape;
+  std::vector<std::pair<std::string, Key>> keys;
+};
+TerminalQuirks quirksOf(std::string_view term, Multiplexer via);
+
+}  // namespace qz

@@ -1,0 +1,39 @@
+// What a terminal can show, as ready-made byte strings: plain data, which the
+// renderer reads without knowing where it came from.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "io/terminal/cursor_shape.h"
+#include "io/terminal/glyphs.h"
+
+namespace qz {
+
+struct TermCaps {
+  /// Plain characters again (sgr0), before every clear: terminals clear with
+  /// the colours an earlier program left set.
+  std::string resetAttributes;
+  std::string clear;                            ///< clears and homes the cursor
+  std::function<std::string(int, int)> moveTo;  ///< 1-based row, column
+  std::string hideCursor;
+  std::string showCursor;
+  std::function<std::string(CursorShape)> shape;  ///< unset: shapes are not shown
+  std::string resetShape;                         ///< back to the user's own shape
+  std::string bell = "\x07";
+  /// Shared: made once, never changed.
+  std::shared_ptr<const GlyphTable> glyphs;
+  std::string enableAcs;  ///< sent before the first frame, so that acsOn works
+  std::string acsOn, acsOff;
+  std::map<char, char> acs;  ///< line-drawing letters the terminal has (VT100 names)
+  /// The keypad's transmit mode, in which the keys send the strings the
+  /// description names; and back to the terminal's own mode.
+  std::string keypadOn, keypadOff;
+};
+
+/// xterm's forms, for tests and for a terminal whose type is not described.
+TermCaps xtermCaps(bool utf8 = true);
+
+}  // namespace qz
