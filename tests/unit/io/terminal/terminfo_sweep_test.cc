@@ -100,6 +100,20 @@ TEST(TerminfoSweep, EveryInstalledDescriptionDecodesItsKeysAndDrawsWithItsOwnSeq
       decoder.discardKeys();
       ++keysChecked;
     }
+    // The keypad's Enter and / * - + in application mode, where the description
+    // does not give the string, or its beginning (vi200's Del is ESC O), to another key.
+    for (auto [sequence, c] :
+         {std::pair{"\x1BOM", '\r'}, {"\x1BOo", '/'}, {"\x1BOj", '*'}, {"\x1BOm", '-'}, {"\x1BOk", '+'}}) {
+      auto takenBefore = [&](const auto& named) { return std::string_view(sequence).starts_with(named.first); };
+      if (std::any_of(meanings.begin(), meanings.end(), takenBefore)) continue;
+      decoder.feedAll(sequence);
+      decoder.flush();
+      auto key = decoder.next();
+      if (!key || *key != Key::ordinary(static_cast<std::uint8_t>(c))) {
+        failures.push_back(term + " keypad " + std::string(sequence + 1) + " gave " + (key ? describe(*key) : "none"));
+      }
+      decoder.discardKeys();
+    }
     // The menu frame, outside UTF-8 so that line drawing is used where there is one.
     if (!refusalOf(description, term, "quillzap").empty()) {
       ++refused;  // the program refuses such a terminal at start
