@@ -57,6 +57,7 @@ class NoExec final : public qz::Host {
   const std::vector<std::string>& arguments() const override { return args_; }
   void handBackTerminal() override {}
   int replaceProcess(int, const std::vector<std::string>&) override { return -ENOEXEC; }
+  std::string ownSetupProgram() const override { return {}; }
 
  private:
   std::vector<std::string> args_;

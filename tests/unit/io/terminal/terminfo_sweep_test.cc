@@ -104,7 +104,8 @@ TEST(TerminfoSweep, EveryInstalledDescriptionDecodesItsKeysAndDrawsWithItsOwnSeq
     // does not give the string, or its beginning (vi200's Del is ESC O), to another key.
     for (auto [sequence, c] :
          {std::pair{"\x1BOM", '\r'}, {"\x1BOo", '/'}, {"\x1BOj", '*'}, {"\x1BOm", '-'}, {"\x1BOk", '+'}}) {
-      auto takenBefore = [&](const auto& named) { return std::string_view(sequence).starts_with(named.first); };
+      std::string_view keypad = sequence;
+      auto takenBefore = [keypad](const auto& named) { return keypad.starts_with(named.first); };
       if (std::any_of(meanings.begin(), meanings.end(), takenBefore)) continue;
       decoder.feedAll(sequence);
       decoder.flush();
