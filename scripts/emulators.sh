@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Runs the program in real terminal emulators (xterm, st, kitty) on a virtual
-# X display, types each key case with xdotool as a user would (through the X
-# server), and prints, per emulator, which cases gave the reply they should, as
-# read back from the command file. Also records the bytes each emulator sends
-# for Del, Ins, Ctrl-End and the keypad's keys with and without keypad transmit
-# mode and with NumLock off and on, and the cursor shape before and after a run
-# (asked with DECRQSS, where the emulator answers it).
+# Runs the program in real terminal emulators (xterm, st, kitty, rxvt-unicode,
+# mlterm) on a virtual X display, types each key case with xdotool as a user
+# would (through the X server), and prints, per emulator, which cases gave the
+# reply they should, as read back from the command file. Also records the
+# bytes each emulator sends for Del, Ins, Ctrl-End and the keypad's keys with
+# and without keypad transmit mode and with NumLock off and on, and the cursor
+# shape before and after a run (asked with DECRQSS, where the emulator answers).
 # Installs what it needs when run as root (scripts/install-deps.sh emulators).
 #   scripts/emulators.sh [path/to/quillzap] [emulator...]
+# QZ_EMU_ONLY=keys, bytes or cursor runs that part alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh emulators || exit 1
@@ -214,4 +215,4 @@ SH
 
 [ "${QZ_EMU_ONLY:-}" = bytes ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do run_cases "$emu"; done
 [ "${QZ_EMU_ONLY:-}" = keys ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do key_bytes "$emu"; done
-[ "${QZ_EMU_ONLY:-}" = keys ] || [ "${QZ_EMU_ONLY:-}" = bytes ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do cursor_after "$emu"; done
+[ "${QZ_EMU_ONLY:-}" = keys ] || [ "${QZ_EMU_ONLY:-}" = bytes ] || for emu in "${emulators[@]}"; do cursor_after "$emu"; done
