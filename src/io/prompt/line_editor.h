@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "io/keys.h"
 #include "io/console/screen.h"
+#include "io/keys.h"
 
 namespace qz {
 
