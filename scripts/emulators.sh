@@ -127,7 +127,7 @@ run_cases() {  # emulator
     sleep 0.3
     xdotool type 5
     wait_file "$dir/done.$n" 50 || { failed+=("$name (no end)"); continue; }
-    got=$(sed -n 7p "$dir/$n/K.CMD" 2>/dev/null | tr -d '\r')
+    got=$({ sed -n 7p "$dir/$n/K.CMD" 2>/dev/null || echo "(no K.CMD)"; } | tr -d "\r")
     if [ "$got" = "CHDIR \"$want\"" ]; then
       passed=$((passed + 1))
     else
