@@ -37,6 +37,7 @@ class RecordingHost final : public Host {
     startedWith = argv;
     return ENOEXEC;
   }
+  std::string ownSetupProgram() const override { return {}; }
   std::vector<std::string> startedWith;
 
  private:
