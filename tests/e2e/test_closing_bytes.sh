@@ -7,7 +7,8 @@ sample_config
 result=$(cd "$WORK" && timeout 60 python3 - "$QZ" <<'PY'
 import fcntl, os, pty, select, signal, struct, sys, termios, time
 qz = sys.argv[1]
-RESET_SHAPE, SHOW, KEYPAD_OFF = b"\x1b[0 q", b"\x1b[?25h", b"\x1b[?1l\x1b>"
+# xterm-256color gives its shape back with its Se, a steady block.
+RESET_SHAPE, SHOW, KEYPAD_OFF = b"\x1b[2 q", b"\x1b[?25h", b"\x1b[?1l\x1b>"
 KEYPAD_ON = b"\x1b[?1h\x1b="
 
 def start():
