@@ -1,20 +1,38 @@
-# The bytes that give the terminal back: after a crash the shell gets its
+# The bytes that give the terminal back: after a crash (a real fault inside
+# the process, or a fault signal sent by another process) the shell gets its
 # cursor shape, a shown cursor and the keypad's normal mode back; after SIGTERM
 # a slow terminal (one that reads nothing for a while) still gets them, as the
 # program waits a short while for it before it ends.
 source "$(dirname "$0")/lib.sh"
 sample_config
-result=$(cd "$WORK" && timeout 60 python3 - "$QZ" <<'PY'
+# The real fault comes from a library preloaded into the program (built with
+# the tests); a static program never loads it, and that case is let off.
+SHIM=${QZ_CRASH_SHIM:-}
+has_interpreter() {  # a dynamic program names its loader in a PT_INTERP header
+  python3 - "$1" <<'PY'
+import struct, sys
+elf = open(sys.argv[1], "rb").read()
+phoff, = struct.unpack_from("<Q", elf, 32)
+size, count = struct.unpack_from("<HH", elf, 54)
+types = [struct.unpack_from("<I", elf, phoff + i * size)[0] for i in range(count)]
+print("yes" if 3 in types else "no")
+PY
+}
+[ -n "$SHIM" ] && [ -f "$SHIM" ] || fail "no crash library (QZ_CRASH_SHIM): the real fault is not tried"
+result=$(cd "$WORK" && timeout 60 python3 - "$QZ" "$SHIM" <<'PY'
 import fcntl, os, pty, select, signal, struct, sys, termios, time
-qz = sys.argv[1]
+qz, shim = sys.argv[1], sys.argv[2]
 # xterm-256color gives its shape back with its Se, a steady block.
 RESET_SHAPE, SHOW, KEYPAD_OFF = b"\x1b[2 q", b"\x1b[?25h", b"\x1b[?1l\x1b>"
 KEYPAD_ON = b"\x1b[?1h\x1b="
 
-def start():
+def start(preload=""):
     pid, fd = pty.fork()
     if pid == 0:
         os.environ["TERM"] = "xterm-256color"
+        if preload:
+            os.environ["LD_PRELOAD"] = preload
+            os.environ["QZ_CRASH_MARK"] = os.path.abspath("shim.reached")
         os.execv(qz, [qz])
     return pid, fd
 
@@ -42,7 +60,22 @@ def reap(pid, seconds=5):
 def ends_with_closing(tail):
     return all(b in tail for b in (RESET_SHAPE, SHOW, KEYPAD_OFF))
 
-# A crash at the first prompt, where the cursor has a shape and the keypad is on.
+# A real fault at the first prompt, where the cursor has a shape and the keypad
+# is on: the byte 0x1D makes the preloaded library fault inside the program.
+if shim:
+    pid, fd = start(shim)
+    before = read_for(fd, 10, b"for this file:")
+    os.write(fd, b"dir")
+    before += read_for(fd, 1, b"dir")
+    shaped = KEYPAD_ON in before and (b"\x1b[3 q" in before or b"\x1b[1 q" in before)
+    reached = os.path.exists("shim.reached")
+    os.write(fd, b"\x1d")
+    after = read_for(fd, 2)
+    sig = reap(pid)
+    print("fault", reached, shaped, sig, ends_with_closing(after))
+    os.close(fd)
+
+# SIGSEGV sent by another process, at the same prompt.
 pid, fd = start()
 before = read_for(fd, 10, b"for this file:")
 os.write(fd, b"dir")
@@ -51,7 +84,7 @@ shaped = KEYPAD_ON in before and (b"\x1b[3 q" in before or b"\x1b[1 q" in before
 os.kill(pid, signal.SIGSEGV)
 after = read_for(fd, 2)
 sig = reap(pid)
-print("crash", shaped, sig, ends_with_closing(after))
+print("sent", shaped, sig, ends_with_closing(after))
 os.close(fd)
 
 # SIGTERM while the terminal reads nothing; it reads again 0.15 s later.
@@ -73,10 +106,20 @@ print("slow", unread >= 4000, sig, ends_with_closing(after[-200:]))
 PY
 )
 echo "driver: $result"
-read -r _ shaped sig closing <<<"$(grep '^crash' <<<"$result")"
+read -r _ reached shaped sig closing <<<"$(grep '^fault' <<<"$result")"
+if [ "${reached:-}" == "True" ]; then
+  expect_eq "before the fault: the prompt set a cursor shape and the keypad mode" "${shaped:-}" "True"
+  expect_eq "the fault ends the program by SIGSEGV" "${sig:-}" "11"
+  expect_eq "after a fault: shape reset, cursor shown, keypad off" "${closing:-}" "True"
+elif [ -n "$SHIM" ] && [ "$(has_interpreter "$QZ")" == no ]; then
+  echo "the real fault skipped: a static program loads no library"
+else
+  fail "the preloaded library never read a key: the real fault was not tried"
+fi
+read -r _ shaped sig closing <<<"$(grep '^sent' <<<"$result")"
 expect_eq "the prompt set a cursor shape and the keypad mode" "${shaped:-}" "True"
-expect_eq "the crash ends the program by SIGSEGV" "${sig:-}" "11"
-expect_eq "after a crash: shape reset, cursor shown, keypad off" "${closing:-}" "True"
+expect_eq "SIGSEGV sent by another process ends the program by it" "${sig:-}" "11"
+expect_eq "after SIGSEGV sent: shape reset, cursor shown, keypad off" "${closing:-}" "True"
 read -r _ full sig closing <<<"$(grep '^slow' <<<"$result")"
 expect_eq "the terminal's buffer filled" "${full:-}" "True"
 expect_eq "SIGTERM ends the program" "${sig:-}" "15"

@@ -1,0 +1,47 @@
+// Preloaded into the program by the crash test, never part of it: makes a real
+// fault inside the process (a write to a page that may not be written) as soon
+// as a read of a terminal brings the byte 0x1D, so the program meets the fault
+// where it stands, the screen drawn and the keypad on. The first read of a
+// terminal leaves the file QZ_CRASH_MARK names, so the test can tell a program
+// this library never reaches (a static one) from one that did not crash.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using ReadFn = ssize_t (*)(int, void*, size_t);
+
+constexpr char kTrigger = 0x1D;
+bool marked = false;
+
+void markReached() {
+  marked = true;
+  const char* mark = getenv("QZ_CRASH_MARK");
+  if (mark == nullptr || *mark == '\0') return;
+  int fd = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) close(fd);
+}
+
+[[noreturn]] void fault() {
+  void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) _exit(99);
+  *static_cast<volatile char*>(page) = 1;  // SIGSEGV, sent by the kernel
+  _exit(98);
+}
+
+}  // namespace
+
+extern "C" ssize_t read(int fd, void* buf, size_t count) {
+  static ReadFn next = reinterpret_cast<ReadFn>(dlsym(RTLD_NEXT, "read"));
+  ssize_t n = next(fd, buf, count);
+  if (n > 0 && isatty(fd) == 1) {
+    if (!marked) markReached();
+    if (std::memchr(buf, kTrigger, static_cast<size_t>(n)) != nullptr) fault();
+  }
+  return n;
+}
