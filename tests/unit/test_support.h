@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "control/host.h"
+#include "fenced_disk.h"
 #include "io/clock.h"
 #include "io/console/exits.h"
 #include "io/console/key_source.h"
@@ -82,27 +83,27 @@ class ScriptedKeys final : public KeySource {
   size_t discarded_ = 0;
 };
 
-// The real disk, for a fake to change one road of; a replace takes its steps
+// The real disk, fenced, for a fake to change one road of; a replace takes its steps
 // through the same calls, so a fake's write is a replace's write too.
 class DelegatingDisk : public Disk, public ReplaceSteps {
  public:
-  int openRead(const std::string& p) override { return posixDisk().openRead(p); }
-  int openWrite(const std::string& p) override { return posixDisk().openWrite(p); }
-  int truncate(int fd) override { return posixDisk().truncate(fd); }
-  int createNew(const std::string& p) override { return posixReplaceSteps().createNew(p); }
-  int sync(int fd) override { return posixReplaceSteps().sync(fd); }
-  int rename(const std::string& f, const std::string& t) override { return posixReplaceSteps().rename(f, t); }
-  int remove(const std::string& p) override { return posixReplaceSteps().remove(p); }
+  int openRead(const std::string& p) override { return realDisk().openRead(p); }
+  int openWrite(const std::string& p) override { return realDisk().openWrite(p); }
+  int truncate(int fd) override { return realDisk().truncate(fd); }
+  int createNew(const std::string& p) override { return realDisk().createNew(p); }
+  int sync(int fd) override { return realDisk().sync(fd); }
+  int rename(const std::string& f, const std::string& t) override { return realDisk().rename(f, t); }
+  int remove(const std::string& p) override { return realDisk().remove(p); }
   int replaceFile(const std::string& p, std::string_view bytes) override { return replaceThrough(*this, p, bytes); }
-  ssize_t read(int fd, char* b, size_t n) override { return posixDisk().read(fd, b, n); }
-  ssize_t write(int fd, const char* b, size_t n) override { return posixDisk().write(fd, b, n); }
-  int close(int fd) override { return posixDisk().close(fd); }
-  std::string currentDirectory() override { return posixDisk().currentDirectory(); }
-  int list(const std::string& d, std::vector<std::string>& n) override { return posixDisk().list(d, n); }
-  bool exists(const std::string& p) override { return posixDisk().exists(p); }
-  OpenFile openProgram(const std::string& p) override { return posixDisk().openProgram(p); }
-  Replaceable mayReplace(const std::string& p) override { return posixDisk().mayReplace(p); }
-  int followOwnLinks(const std::string& p, std::string& t) override { return posixDisk().followOwnLinks(p, t); }
+  ssize_t read(int fd, char* b, size_t n) override { return realDisk().read(fd, b, n); }
+  ssize_t write(int fd, const char* b, size_t n) override { return realDisk().write(fd, b, n); }
+  int close(int fd) override { return realDisk().close(fd); }
+  std::string currentDirectory() override { return realDisk().currentDirectory(); }
+  int list(const std::string& d, std::vector<std::string>& n) override { return realDisk().list(d, n); }
+  bool exists(const std::string& p) override { return realDisk().exists(p); }
+  OpenFile openProgram(const std::string& p) override { return realDisk().openProgram(p); }
+  Replaceable mayReplace(const std::string& p) override { return realDisk().mayReplace(p); }
+  int followOwnLinks(const std::string& p, std::string& t) override { return realDisk().followOwnLinks(p, t); }
 };
 
 // The real disk, until a set number of bytes has been written: then it is full.
@@ -114,7 +115,7 @@ class FillingDisk final : public DelegatingDisk {
     if (room_ == 0) return -err_;
     size_t take = std::min(n, room_);
     room_ -= take;
-    return posixDisk().write(fd, b, take);
+    return realDisk().write(fd, b, take);
   }
   int writes_ = 0;
 
@@ -195,6 +196,7 @@ class ScratchDir : public ::testing::Test {
     char tmpl[] = "/tmp/qz-unit-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
+    FencedDisk::holdTo(dir_);
     umask_ = ::umask(022);  // files a test makes are the user's and nobody else may change them
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
@@ -202,6 +204,7 @@ class ScratchDir : public ::testing::Test {
   void TearDown() override {
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
+    FencedDisk::root().clear();
     ::umask(umask_);
   }
   void writeFile(const std::string& name, const std::string& bytes) {

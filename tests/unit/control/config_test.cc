@@ -79,7 +79,7 @@ using ConfigFile = test::ScratchDir;
 
 TEST_F(ConfigFile, WrittenWholeForTheOwnerOnly) {
   std::string path = (dir_ / "QUILLZAP.CFG").string();
-  ASSERT_EQ(writeConfiguration(posixDisk(), path, {"76543,210", "pw", "555", "CD \\", " C:\\X "}), "");
+  ASSERT_EQ(writeConfiguration(test::realDisk(), path, {"76543,210", "pw", "555", "CD \\", " C:\\X "}), "");
   EXPECT_EQ(readFile("QUILLZAP.CFG"), "\"76543,210\"\r\npw\r\n555\r\nCD \\\r\n\" C:\\X \"\r\n");
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -89,9 +89,9 @@ TEST_F(ConfigFile, WrittenWholeForTheOwnerOnly) {
 TEST_F(ConfigFile, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
   writeFile("QUILLZAP.CFG", "old\r\n");
   std::string path = (dir_ / "QUILLZAP.CFG").string();
-  EXPECT_NE(writeConfiguration(posixDisk(), path, {"a", "\"x,", "c", "d", "e"}), "");
+  EXPECT_NE(writeConfiguration(test::realDisk(), path, {"a", "\"x,", "c", "d", "e"}), "");
   std::filesystem::create_directory(dir_ / "QUILLZAP.DIR");
-  EXPECT_NE(writeConfiguration(posixDisk(), (dir_ / "QUILLZAP.DIR").string(), {"a", "b", "c", "d", "e"}), "")
+  EXPECT_NE(writeConfiguration(test::realDisk(), (dir_ / "QUILLZAP.DIR").string(), {"a", "b", "c", "d", "e"}), "")
       << "renaming over a directory fails";
   EXPECT_EQ(readFile("QUILLZAP.CFG"), "old\r\n");
   size_t entries = 0;

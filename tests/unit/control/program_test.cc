@@ -35,7 +35,7 @@ class Run : public test::ScratchDir {
     slotAfter_ = slot.mode();
     return status;
   }
-  int run() { return run(posixDisk()); }
+  int run() { return run(test::realDisk()); }
   Run& reply(std::string_view text) {
     keys_.type(text).press(enter());
     return *this;
@@ -123,9 +123,9 @@ TEST_F(Run, ARepliesLastColumnsStayWhenTheDownloadPromptIsAskedAgain) {
     Screen& screen_;
     std::string seen_;
   } watch(keys_, screen_);
-  FileSlot slot(posixDisk());
+  FileSlot slot(test::realDisk());
   Session session{screen_, watch, slot, clock_, afterword_, {}};
-  EXPECT_EQ(runProgram(session, posixDisk(), host_), 0);
+  EXPECT_EQ(runProgram(session, test::realDisk(), host_), 0);
   EXPECT_EQ(watch.seen_, "  YZ") << "columns 77 to 80 when the prompt stood again";
 }
 
@@ -555,9 +555,9 @@ TEST_F(Failing, AnInternalFailureGoesStraightToTheFatalReport) {
     int count_ = 0;
   } keys;
   writeFile("QUILLZAP.CFG", kConfig);
-  FileSlot slot(posixDisk());
+  FileSlot slot(test::realDisk());
   Session session{screen_, keys, slot, clock_, afterword_, {}};
-  EXPECT_EQ(runProgram(session, posixDisk(), host_), 2);
+  EXPECT_EQ(runProgram(session, test::realDisk(), host_), 2);
   EXPECT_EQ(rowText(screen_, 16).substr(0, 71),
             "Unprintable error in line No line number in module QUILLZAP at address ")
       << "below the menu's choice prompt";

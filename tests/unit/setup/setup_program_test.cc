@@ -18,7 +18,7 @@ using test::ScriptedKeys;
 
 class Setup : public test::ScratchDir {
  protected:
-  int run() { return runSetup(screen_, keys_, posixDisk()); }
+  int run() { return runSetup(screen_, keys_, test::realDisk()); }
   void answer(std::string_view text) { keys_.type(text).press(enter()); }
   // Rows are joined as they stand, so a text that wraps onto the next row is found.
   bool screenHas(std::string_view text) {
@@ -75,7 +75,7 @@ TEST_F(Setup, KeysThatCannotBeReadWriteNothingAndSaySo) {
     void pause(int) override {}
     bool interactive() const override { return false; }
   } keys;
-  EXPECT_EQ(runSetup(screen_, keys, posixDisk()), 1);
+  EXPECT_EQ(runSetup(screen_, keys, test::realDisk()), 1);
   EXPECT_EQ(readFile("QUILLZAP.CFG"), "keep\r\nme\r\nas\r\nI\r\nam\r\n");
   EXPECT_TRUE(screenHas("The keys could not be read (Input/output error); QUILLZAP.CFG is unchanged."));
 }

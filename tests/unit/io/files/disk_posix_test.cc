@@ -29,11 +29,11 @@ using test::failureOf;
 class SharedDirectory : public test::ScratchDir {
  protected:
   int openRead(const char* name) {
-    FileSlot slot(posixDisk());
+    FileSlot slot(test::realDisk());
     return failureOf([&] { slot.openForReading(name); });
   }
   int writeTo(const char* name, const char* line) {
-    FileSlot slot(posixDisk());
+    FileSlot slot(test::realDisk());
     return failureOf([&] {
       slot.openForWriting(name);
       slot.writeLine(line);
@@ -144,13 +144,13 @@ TEST_F(SharedDirectory, AFileWithASecondNameIsNeitherWrittenReadNorRun) {
   EXPECT_EQ(readFile("TEST.CMD"), "#!/bin/sh\n") << "untouched";
   EXPECT_EQ(readFile("QZ.XXX"), "#!/bin/sh\n") << "untouched";
   EXPECT_EQ(openRead("QUILLZAP.CFG"), kPathFileAccessError);
-  EXPECT_EQ(posixDisk().openProgram((dir_ / "QZSETUP.EXE").string()).fd(), -EACCES);
+  EXPECT_EQ(test::realDisk().openProgram((dir_ / "QZSETUP.EXE").string()).fd(), -EACCES);
   for (const char* name : {"TEST.CMD", "QZ.XXX", "QUILLZAP.CFG", "QZSETUP.EXE"}) {
     fs::remove(dir_ / "elsewhere" / name);
   }
   EXPECT_EQ(writeTo("TEST.CMD", "line"), 0) << "with one name again, as before";
   EXPECT_EQ(openRead("QUILLZAP.CFG"), 0);
-  EXPECT_GE(posixDisk().openProgram((dir_ / "QZSETUP.EXE").string()).fd(), 0);
+  EXPECT_GE(test::realDisk().openProgram((dir_ / "QZSETUP.EXE").string()).fd(), 0);
 }
 
 // The configuration says what the command file dials and runs: it is read
@@ -185,23 +185,23 @@ TEST_F(SharedDirectory, MayReplaceAnswersBeforeAnythingIsTyped) {
   using Answer = Replaceable::Answer;
   fs::create_directory("sub");
   writeFile("sub/FILE", "x");
-  EXPECT_EQ(posixDisk().mayReplace((dir_ / "sub/FILE").string()).answer, Answer::Yes);
-  EXPECT_EQ(posixDisk().mayReplace((dir_ / "sub/NEW").string()).answer, Answer::Yes);
-  EXPECT_EQ(posixDisk().mayReplace((dir_ / "sub").string()).answer, Answer::NotARegularFile);
-  Replaceable missing = posixDisk().mayReplace((dir_ / "gone/FILE").string());
+  EXPECT_EQ(test::realDisk().mayReplace((dir_ / "sub/FILE").string()).answer, Answer::Yes);
+  EXPECT_EQ(test::realDisk().mayReplace((dir_ / "sub/NEW").string()).answer, Answer::Yes);
+  EXPECT_EQ(test::realDisk().mayReplace((dir_ / "sub").string()).answer, Answer::NotARegularFile);
+  Replaceable missing = test::realDisk().mayReplace((dir_ / "gone/FILE").string());
   EXPECT_EQ(missing.answer, Answer::DirectoryRefuses);
   EXPECT_EQ(missing.err, ENOENT);
   SKIP_UNLESS_ROOT();
   ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
   ASSERT_EQ(chmod("sub", 01777), 0);
   ASSERT_TRUE(giveAway(dir_ / "sub/FILE"));
-  EXPECT_EQ(posixDisk().mayReplace((dir_ / "sub/FILE").string()).answer, Answer::Yes) << "root may";
+  EXPECT_EQ(test::realDisk().mayReplace((dir_ / "sub/FILE").string()).answer, Answer::Yes) << "root may";
   // A third user asks, in a child of its own.
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (setgid(4242) != 0 || setuid(4242) != 0) _exit(100);
-    _exit(static_cast<int>(posixDisk().mayReplace((dir_ / "sub/FILE").string()).answer));
+    _exit(static_cast<int>(test::realDisk().mayReplace((dir_ / "sub/FILE").string()).answer));
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -229,13 +229,13 @@ TEST_F(SharedDirectory, AProgramIsOpenedOnlyFromADirectoryNobodyElseCanChange) {
   };
   for (const auto& c : cases) {
     ASSERT_EQ(chmod(dir_.c_str(), c.dirMode), 0);
-    int fd = posixDisk().openProgram((dir_ / c.name).string()).fd();
+    int fd = test::realDisk().openProgram((dir_ / c.name).string()).fd();
     EXPECT_EQ(fd < 0 ? fd : 0, c.result) << std::oct << c.dirMode << " " << c.name;
   }
   ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
   SKIP_UNLESS_ROOT();
   ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
-  EXPECT_EQ(posixDisk().openProgram((dir_ / "QZSETUP.EXE").string()).fd(), -EACCES) << "another user's directory";
+  EXPECT_EQ(test::realDisk().openProgram((dir_ / "QZSETUP.EXE").string()).fd(), -EACCES) << "another user's directory";
   ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
 }
 

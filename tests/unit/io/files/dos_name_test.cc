@@ -86,7 +86,7 @@ TEST_F(DosNameOnDisk, ExistingEntriesMatchInAnyCaseNewOnesAreUpperCase) {
   std::filesystem::create_directory("sub");
   writeFile("quillzap.cfg", "x");
   writeFile("sub/Old.Cmd", "x");
-  Disk& disk = posixDisk();
+  Disk& disk = test::realDisk();
   auto resolve = [&](const char* n) { return resolveName(normaliseName(n, disk.currentDirectory()), disk); };
   EXPECT_EQ(resolve("QUILLZAP.CFG").path, (dir_ / "quillzap.cfg").string());
   EXPECT_EQ(resolve("sub/test.cmd").path, (dir_ / "sub/TEST.CMD").string());
@@ -98,7 +98,7 @@ TEST_F(DosNameOnDisk, ExistingEntriesMatchInAnyCaseNewOnesAreUpperCase) {
 TEST_F(DosNameOnDisk, AnExactUpperCaseNameWinsOverOtherCases) {
   writeFile("TEST.CMD", "upper");
   writeFile("test.cmd", "lower");
-  Disk& disk = posixDisk();
+  Disk& disk = test::realDisk();
   EXPECT_EQ(resolveName(normaliseName("test.cmd", disk.currentDirectory()), disk).path, (dir_ / "TEST.CMD").string());
 }
 
@@ -115,7 +115,7 @@ class NamesInTheLocale : public test::ScratchDir {
     test::ScratchDir::TearDown();
   }
   std::string resolved(std::string_view typed) {
-    ResolvedName r = resolveName(normaliseName(typed, dir_.string()), posixDisk());
+    ResolvedName r = resolveName(normaliseName(typed, dir_.string()), test::realDisk());
     return r.failure != 0 ? "failure " + std::to_string(r.failure) : r.path.substr(dir_.string().size() + 1);
   }
   std::string old_;

@@ -21,7 +21,7 @@ using test::FillingDisk;
 using FileSlotTest = test::ScratchDir;
 
 TEST_F(FileSlotTest, WritesLinesWithCrLfUnchanged) {
-  FileSlot slot(posixDisk());
+  FileSlot slot(test::realDisk());
   slot.openForWriting("out.txt");
   slot.writeLine("a\x1A\r\nb");
   slot.writeLine("");
@@ -30,7 +30,7 @@ TEST_F(FileSlotTest, WritesLinesWithCrLfUnchanged) {
 }
 
 TEST_F(FileSlotTest, LongLinesGoThroughTheBufferWhole) {
-  FileSlot slot(posixDisk());
+  FileSlot slot(test::realDisk());
   slot.openForWriting("wide");
   std::string wide(5000, 'w');
   slot.writeLine(wide);
@@ -39,7 +39,7 @@ TEST_F(FileSlotTest, LongLinesGoThroughTheBufferWhole) {
 }
 
 TEST_F(FileSlotTest, NewFilesAreForTheOwnerOnlyAndOldOnesKeepTheirMode) {
-  FileSlot slot(posixDisk());
+  FileSlot slot(test::realDisk());
   slot.openForWriting("new.cmd");
   slot.closeAll();
   struct stat st {};
@@ -97,7 +97,7 @@ TEST_F(FileSlotTest, ReadsItemsAcrossBufferRefills) {
   std::string data;
   for (int i = 0; i < 300; ++i) data += "item" + std::to_string(i) + "\r\n";
   writeFile("DATA", data);
-  FileSlot slot(posixDisk());
+  FileSlot slot(test::realDisk());
   slot.openForReading("data");
   for (int i = 0; i < 300; ++i) ASSERT_EQ(slot.readItem(), "item" + std::to_string(i));
   EXPECT_EQ(failureOf([&] { slot.readItem(); }), kInputPastEnd);
@@ -113,7 +113,7 @@ TEST_F(FileSlotTest, RunsOfBlanksAcrossRefillsReadAsByteByByte) {
     for (const std::string& tail : tails) {
       std::string data = std::string(blanks, ' ') + tail;
       writeFile("DATA", data);
-      FileSlot slot(posixDisk());
+      FileSlot slot(test::realDisk());
       slot.openForReading("data");
       std::vector<std::string> got = test::readItems([&] { return slot.readItem(); }, 4);
       slot.closeAll();
@@ -126,7 +126,7 @@ TEST_F(FileSlotTest, RunsOfBlanksAcrossRefillsReadAsByteByByte) {
 }
 
 TEST_F(FileSlotTest, WrongUseOfTheSlot) {
-  FileSlot slot(posixDisk());
+  FileSlot slot(test::realDisk());
   EXPECT_EQ(failureOf([&] { slot.writeLine("x"); }), kBadFileNameOrNumber);
   EXPECT_EQ(failureOf([&] { slot.readItem(); }), kBadFileNameOrNumber);
   slot.openForWriting("w");
@@ -143,7 +143,7 @@ TEST_F(FileSlotTest, OpenFailures) {
   std::filesystem::create_directory("dir.d");
   writeFile("RO", "x");
   chmod("RO", 0400);
-  FileSlot slot(posixDisk());
+  FileSlot slot(test::realDisk());
   EXPECT_EQ(failureOf([&] { slot.openForReading("missing"); }), kFileNotFound);
   EXPECT_EQ(failureOf([&] { slot.openForReading("nodir/x"); }), kPathNotFound);
   EXPECT_EQ(failureOf([&] { slot.openForWriting("nodir/x.cmd"); }), kPathNotFound);
@@ -157,8 +157,8 @@ TEST_F(FileSlotTest, OpenFailures) {
 }
 
 TEST_F(FileSlotTest, ASecondWriterOfTheSameFileIsRefused) {
-  FileSlot first(posixDisk());
-  FileSlot second(posixDisk());
+  FileSlot first(test::realDisk());
+  FileSlot second(test::realDisk());
   first.openForWriting("busy.cmd");
   first.writeLine("mine");
   EXPECT_EQ(failureOf([&] { second.openForWriting("busy.cmd"); }), kPermissionDenied);
@@ -185,7 +185,7 @@ TEST_F(FileSlotTest, BytesReachTheDiskInBlocksOf512AndAtClose) {
 TEST_F(FileSlotTest, OnlyRegularFilesAndNeverAWaitOnAFifo) {
   ASSERT_EQ(mkfifo("QUILLZAP.CFG", 0600), 0);
   ASSERT_EQ(mkfifo("QZ.XXX", 0600), 0);
-  FileSlot slot(posixDisk());
+  FileSlot slot(test::realDisk());
   // Each would wait in open(2) for ever if it waited for the other end.
   EXPECT_EQ(failureOf([&] { slot.openForReading("QUILLZAP.CFG"); }), kPathFileAccessError);
   EXPECT_EQ(failureOf([&] { slot.openForWriting("QZ.xxx"); }), kPathFileAccessError);
@@ -197,7 +197,7 @@ TEST_F(FileSlotTest, OnlyRegularFilesAndNeverAWaitOnAFifo) {
 TEST_F(FileSlotTest, OnlyTheUsersOwnLinksAreFollowedWhenWriting) {
   writeFile("target", "theirs\r\n");
   std::filesystem::create_symlink("target", "MINE.CMD");
-  FileSlot slot(posixDisk());
+  FileSlot slot(test::realDisk());
   slot.openForWriting("mine.cmd");
   slot.writeLine("ours");
   slot.closeAll();
@@ -218,7 +218,7 @@ TEST_F(FileSlotTest, OnlyTheUsersOwnLinksAreFollowedWhenWriting) {
 TEST_F(FileSlotTest, OldContentsStayUntilTheFirstWriteToDisk) {
   std::string old(2000, 'o');
   writeFile("OLD.CMD", old);
-  FileSlot slot(posixDisk());
+  FileSlot slot(test::realDisk());
   slot.openForWriting("old.cmd");
   slot.writeLine("new");
   EXPECT_EQ(readFile("OLD.CMD"), old) << "nothing new is on disk yet";

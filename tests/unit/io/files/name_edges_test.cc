@@ -76,7 +76,7 @@ TEST_F(LinkChain, EightLinksAreFollowedANinthIsRefused) {
   for (int links : {8, 9}) {
     writeFile("TARGET.CMD", "old\r\n");
     chain(links);
-    FileSlot slot(posixDisk());
+    FileSlot slot(test::realDisk());
     int writing = test::failureOf([&] {
       slot.openForWriting("l1");
       slot.writeLine("new");
