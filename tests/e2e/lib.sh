@@ -11,6 +11,9 @@ QZ=$(readlink -f "$QZ")
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/qz-e2e-XXXXXX)
 SOCK="qz-e2e-$$-0"
+# What the root directory holds at the start: a program that took a name as a
+# path from the root would leave it there, and finish names it as a failure.
+ROOT_BEFORE=$(ls -A / | LC_ALL=C sort)
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # tmux starts each pane's command with $SHELL, or else the login shell, which
 # for a build user such as nobody is nologin: give it a shell that runs.
@@ -39,6 +42,9 @@ fail() {
   FAILS=$((FAILS + 1))
 }
 finish() {
+  local appeared
+  appeared=$(ls -A / | LC_ALL=C sort | LC_ALL=C comm -13 <(printf '%s\n' "$ROOT_BEFORE") -)
+  [ -z "$appeared" ] || fail "new in /: ${appeared//$'\n'/ }"
   if [ "$FAILS" -ne 0 ]; then
     echo "$FAILS check(s) failed; last screen:" >&2
     screen >&2 || true
