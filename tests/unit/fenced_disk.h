@@ -68,6 +68,7 @@ class FencedDisk final : public Disk, public ReplaceSteps {
       char cwd[PATH_MAX];
       if (::getcwd(cwd, sizeof cwd) == nullptr) return "";
       at = cwd;
+      if (at == "/") at.clear();  // the root is "" here, so that no name starts "//"
     }
     std::deque<std::string> parts = split(path);
     for (int links = 0; !parts.empty();) {
