@@ -23,7 +23,7 @@ namespace qz::test {
 
 // A replace is made of the real steps (replaceThrough), each logged and each
 // open to an injected failure.
-class MemoryDisk final : public Disk, public ReplaceSteps {
+class MemoryDisk : public Disk, public ReplaceSteps {
  public:
   enum class Op { OpenRead, OpenWrite, Truncate, CreateNew, Sync, Rename, Remove, Read, Write, Close };
 

@@ -135,5 +135,17 @@ TEST(ConfigWriterSteps, SyncedBeforeTheRenameAndNothingLeftWhenAStepFails) {
   }
 }
 
+// A disk that takes no byte and names no error is a full one: the message says so.
+TEST(ConfigWriterSteps, AWriteThatTakesNothingIsAFullDisk) {
+  struct TakesNothing final : public test::MemoryDisk {
+    ssize_t write(int, const char*, size_t) override { return 0; }
+  } disk;
+  const std::string path = "/m/QUILLZAP.CFG";
+  disk.files[path] = "old\r\n";
+  EXPECT_EQ(writeConfiguration(disk, path, {"a", "b", "c", "d", "e"}), std::strerror(ENOSPC));
+  EXPECT_EQ(disk.files, (std::map<std::string, std::string>{{path, "old\r\n"}}));
+  EXPECT_EQ(disk.openCount(), 0);
+}
+
 }  // namespace
 }  // namespace qz

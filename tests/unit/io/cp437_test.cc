@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cwchar>
+
 namespace qz {
 namespace {
 
@@ -24,6 +27,22 @@ TEST(Cp437, EveryByteButTheBlanksRoundTripsThroughItsCodePoint) {
     ASSERT_TRUE(back.has_value()) << b;
     EXPECT_EQ(*back, b);
   }
+}
+
+// What the screen sends for each glyph is UTF-8 that the C library reads back
+// as that glyph's own character: ¢, ¥, the boxes and the rest alike.
+TEST(Cp437, EveryGlyphIsSentAsTheUtf8OfItsCharacter) {
+  std::string old = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  for (int b = 1; b < 0xFF; ++b) {
+    std::string sent = cp437::glyphUtf8(static_cast<std::uint8_t>(b));
+    std::mbstate_t st{};
+    wchar_t wc = 0;
+    size_t n = std::mbrtowc(&wc, sent.data(), sent.size(), &st);
+    EXPECT_EQ(n, sent.size()) << b;
+    EXPECT_EQ(static_cast<char32_t>(wc), cp437::toUnicode(static_cast<std::uint8_t>(b))) << b;
+  }
+  std::setlocale(LC_CTYPE, old.c_str());
 }
 
 }  // namespace

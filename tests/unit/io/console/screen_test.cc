@@ -171,6 +171,25 @@ TEST(Screen, GlyphsThatReachFurtherRowsMakeTheLastOfThemUsed) {
   }
 }
 
+// Text is searched for control bytes eight at a time: a control byte acts
+// wherever it stands in a long text, as it does written on its own.
+TEST(Screen, AControlByteActsAtEveryPlaceInALongText) {
+  for (char control : {'\r', '\n', '\a', '\b', '\t', '\x1F'}) {
+    for (size_t at = 0; at < 24; ++at) {
+      std::string text = "abcdefghijklmnopqrstuvwx";
+      text[at] = control;
+      Screen whole, byByte;
+      whole.place(3, 5);
+      byByte.place(3, 5);
+      whole.writeText(text);
+      for (char c : text) byByte.writeText(std::string(1, c));
+      EXPECT_EQ(whole.rowsFrom(1), byByte.rowsFrom(1)) << int(control) << " at " << at;
+      EXPECT_EQ(whole.cursor().row, byByte.cursor().row) << int(control) << " at " << at;
+      EXPECT_EQ(whole.cursor().col, byByte.cursor().col) << int(control) << " at " << at;
+    }
+  }
+}
+
 TEST(Screen, ClearBlanksEverythingAndHidesCursor) {
   Screen s;
   s.putGlyph(25, 80, 'x');
