@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 if [ "$(id -u)" != 0 ] || ! command -v setpriv > /dev/null; then
   echo "skipped: needs root and setpriv to act as another user"
-  exit 0
+  exit 77  # ctest counts it as skipped
 fi
 chmod 711 "$WORK"
 as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "$1"; }
