@@ -91,6 +91,20 @@ TEST(Console, TheRedirectedScreenKeepsTheRowAReplyWrappedOnto) {
   EXPECT_EQ(t.output_, std::string(21, '\n') + shown.substr(0, 80) + "\n" + shown.substr(80) + "\n");
 }
 
+// The VT220's F13 to F20 (Shift+F1 to F8 on the Linux console and in
+// terminfo) are function keys: ignored at a prompt, without a beep.
+TEST(Console, ShiftedFunctionKeysOfTheVt220AreIgnoredWithoutABeep) {
+  for (const char* key :
+       {"\x1B[25~", "\x1B[26~", "\x1B[28~", "\x1B[29~", "\x1B[31~", "\x1B[32~", "\x1B[33~", "\x1B[34~"}) {
+    FakeTerminal t(false);
+    t.queueInput(std::string("a") + key + "b\r");
+    Console c(t, t.setup());
+    LineEditor editor(c.screen());
+    EXPECT_EQ(editReply(c.screen(), c, "? ", editor), "ab") << key + 1;
+    EXPECT_EQ(c.screen().takeBeeps(), 0) << key + 1;
+  }
+}
+
 // A paste far longer than a reply, in one read: the reply keeps its first 255
 // bytes, each one past them beeps, and the rest of the paste is the next reply.
 TEST(Console, APasteLongerThanAReplyInOneReadKeepsTheFirst255) {
