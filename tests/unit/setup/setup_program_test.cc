@@ -157,7 +157,8 @@ TEST_F(Setup, AnUnwritableDirectoryIsNamedBeforeAnyQuestion) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
     int status = run();
-    bool named = screenHas("qzsetup: cannot write QUILLZAP.CFG: the directory ") && screenHas("is not writable");
+    // The directory named is the one the file is in, not another on the way.
+    bool named = screenHas("qzsetup: cannot write QUILLZAP.CFG: the directory " + dir_.string() + " is not writable");
     _exit(status == 1 && named && !screenHas("User ID") ? 0 : 91);
   }
   int status = 0;
