@@ -35,7 +35,7 @@ TEST(TerminfoKeys, EveryDescribedKeyDecodesForCommonTerminals) {
   EXPECT_GT(checked, 50u) << "too few terminal descriptions found to check";
 }
 
-// Descriptions whose End and Shift+Home differ from xterm's (and from every
+// Descriptions whose End, Shift+Home and Ins differ from xterm's (and from every
 // form the decoder knows by itself): only the string read from the description
 // makes them the right key. The table holds what the installed descriptions say.
 TEST(TerminfoKeys, KeysThatDifferFromXtermDecodeFromTheirDescription) {
@@ -49,6 +49,7 @@ TEST(TerminfoKeys, KeysThatDifferFromXtermDecodeFromTheirDescription) {
       {"mach", "kend", "\x1B[Y", kEnd},           {"interix", "kend", "\x1B[U", kEnd},
       {"qansi", "kHOM", "\x1B[h", kHome},         {"wy120", "kHOM", "\x1B{", kHome},
       {"ncr160vt200pp", "kend", "\x1B[1~", kEnd}, {"iris-ansi", "kHOM", "\x1B[143q", kHome},
+      {"aixterm", "kich1", "\x1B[139q", kIns},    {"sun", "kich1", "\x1B[247z", kIns},
   };
   size_t checked = 0;
   for (const auto& c : cases) {
