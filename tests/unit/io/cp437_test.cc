@@ -29,6 +29,15 @@ TEST(Cp437, EveryByteButTheBlanksRoundTripsThroughItsCodePoint) {
   }
 }
 
+// Only characters of the code page have a byte: the C1 controls, for one, do not.
+TEST(Cp437, CharactersOutsideTheCodePageHaveNoByte) {
+  for (char32_t c : {char32_t{0x80}, char32_t{0x9F}, char32_t{0xA9}, char32_t{0x20AC}, char32_t{0x1F600}}) {
+    EXPECT_FALSE(cp437::fromUnicode(c).has_value()) << std::hex << static_cast<unsigned>(c);
+  }
+  EXPECT_EQ(cp437::fromUnicode(0x7F), 0x7F);
+  EXPECT_EQ(cp437::fromUnicode(0xC7), 0x80) << "Ç";
+}
+
 // What the screen sends for each glyph is UTF-8 that the C library reads back
 // as that glyph's own character: ¢, ¥, the boxes and the rest alike.
 TEST(Cp437, EveryGlyphIsSentAsTheUtf8OfItsCharacter) {

@@ -315,6 +315,14 @@ TEST(KeyDecoder, MalformedUtf8AndNulAreRefusedNeverControlKeys) {
       << "past U+10FFFF the byte after F4 starts afresh";
 }
 
+// A character the code page lacks is one refusal, one beep, whatever its lead byte.
+TEST(KeyDecoder, ACharacterOutsideTheCodePageIsOneRefusal) {
+  for (const char* bytes :
+       {"\xE0\xA4\x80", "\xE1\x80\x80", "\xE2\x82\xAC", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80", "\xD0\x96"}) {
+    EXPECT_EQ(decode(bytes), std::vector<Key>{Key::refused()}) << bytes;
+  }
+}
+
 // F5 to FF start no sequence, whatever follows: with the continuation bytes of
 // an é after it, each byte is refused on its own and no character comes out.
 TEST(KeyDecoder, NoByteFromF5UpStartsASequence) {

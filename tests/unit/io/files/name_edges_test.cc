@@ -29,6 +29,16 @@ TEST(NameEdges, OnlyALetterBeforeAColonIsADrive) {
   for (const auto& c : cases) EXPECT_EQ(normaliseName(c.name, "/m").failure, c.failure) << c.name;
 }
 
+// A name may be 129 bytes long as given, not one more.
+TEST(NameEdges, ANameOf129BytesIsTakenOneOf130IsNot) {
+  std::string name(120, 'a');
+  for (size_t i = 8; i < name.size(); i += 9) name[i] = '/';
+  name += "/b.cmd";
+  ASSERT_EQ(name.size(), 126u);
+  EXPECT_EQ(normaliseName(name + "/cc", "/m").failure, 0) << "129 bytes";
+  EXPECT_EQ(normaliseName(name + "/ccc", "/m").failure, kBadFileName) << "130 bytes";
+}
+
 // An existing entry is matched whatever the ASCII case typed, up to its last
 // byte, a to z and nothing else folded: a letter past z must match exactly.
 TEST(NameEdges, ExistingNamesMatchInAnyAsciiCaseToTheirLastByte) {

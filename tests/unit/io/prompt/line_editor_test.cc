@@ -84,6 +84,7 @@ TEST(LineEditor, EveryKeyOfTheTable) {
       {"Backspace keeps insert", "abc", {ext(kIns), Key::ordinary(kBackspace)}, "ab", 2, true, 0},
       {"Tab fills to a multiple of 8", "abc", {Key::ordinary(kTab)}, "abc     ", 8, false, 0},
       {"Tab at a multiple of 8 adds 8", "", {Key::ordinary(kTab)}, "        ", 8, false, 0},
+      {"Tab past 8 fills to 16", "123456789", {Key::ordinary(kTab)}, "123456789       ", 16, false, 0},
       {"F1 to F12 ignored", "a", {ext(kF1), ext(kF1 + 9), ext(kF11), ext(kF12)}, "a", 1, false, 0},
       {"Up refused", "a", {ext(kUp)}, "a", 1, false, 1},
       {"Down, PgUp, PgDn refused", "a", {ext(kDown), ext(kPgUp), ext(kPgDn)}, "a", 1, false, 3},

@@ -15,6 +15,16 @@
 namespace qz {
 namespace {
 
+// Outside UTF-8 each cell goes out as one byte at most (none: line drawing or
+// ASCII stands in), so a row keeps its width.
+TEST(Glyphs, OutsideUtf8EveryGlyphIsOneByteAtMost) {
+  for (const auto& table : {asciiGlyphs(), glyphsOfLocale(false)}) {
+    for (int b = 0; b < 256; ++b) EXPECT_LE((*table)[b].size(), 1u) << b;
+  }
+  EXPECT_EQ((*asciiGlyphs())[0xFF], " ") << "0xFF shows as one blank";
+  EXPECT_EQ((*asciiGlyphs())[0x00], " ");
+}
+
 TEST(Glyphs, AKoi8LocaleSendsNoBoxGlyphAsAC1ControlByte) {
   std::string old = std::setlocale(LC_CTYPE, nullptr);
   if (std::setlocale(LC_CTYPE, "ru_RU.KOI8-R") == nullptr) GTEST_SKIP() << "no ru_RU.KOI8-R locale";
