@@ -75,7 +75,11 @@ expect_eq "status after a command file with a second name" "$status" "42"
 expect_eq "the file behind the second name" "$(cat "$WORK/root.file")" $'old\r'
 fresh 755
 rm "$D/QUILLZAP.CFG" "$D/QZSETUP.EXE"
-ln "$(command -v id)" "$D/QZSETUP.EXE"
+# A copy of root's in the scratch directory: /usr/bin may be on another file
+# system than /tmp (a tmpfs), and a hard link cannot cross one.
+cp "$(command -v id)" "$WORK/id.root"
+chmod 755 "$WORK/id.root"
+ln "$WORK/id.root" "$D/QZSETUP.EXE"
 run_qz 'C:\\DL\r'
 expect_eq "status with a setup program that has a second name" "$status" "2"
 grep -aq "^uid=" "$D/out.txt" && fail "a second name of a program ran as the setup program"
