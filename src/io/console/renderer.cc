@@ -129,9 +129,49 @@ void Renderer::setAcs(bool on, std::string& out) {
   acsMode_ = on;
 }
 
+// The cheapest way the description gives from where the cursor stands: the
+// full placement, or on the same row a step or a count left or right, a
+// column, a carriage return, or the cells on the way written again.
 void Renderer::moveTo(int row, int col, std::string& out) {
   if (cursorKnown_ && curRow_ == row && curCol_ == col) return;
-  out += caps_.moveTo(row, col);
+  std::string best = caps_.moveTo(row, col);
+  if (cursorKnown_ && curRow_ == row) {
+    auto consider = [&best](std::string way) {
+      if (!way.empty() && way.size() < best.size()) best = std::move(way);
+    };
+    if (caps_.hpa) consider(caps_.hpa(col));
+    auto sideways = [&](int from, std::string lead) {
+      int n = col - from;
+      if (n == 0) return consider(std::move(lead));
+      if (n < 0) {
+        if (!caps_.cub1.empty() && -n * caps_.cub1.size() < best.size()) {
+          std::string steps = lead;
+          for (int i = 0; i < -n; ++i) steps += caps_.cub1;
+          consider(std::move(steps));
+        }
+        if (caps_.cub) consider(lead + caps_.cub(-n));
+        return;
+      }
+      if (!caps_.cuf1.empty() && n * caps_.cuf1.size() < best.size()) {
+        std::string steps = lead;
+        for (int i = 0; i < n; ++i) steps += caps_.cuf1;
+        consider(std::move(steps));
+      }
+      if (caps_.cuf) consider(lead + caps_.cuf(n));
+      if (n < static_cast<int>(best.size())) {  // each cell costs a byte at least
+        // Written again as shown, leaving line drawing as it was.
+        bool acs = acsMode_;
+        std::string cells = lead;
+        const std::uint8_t* shown = shown_.data() + (row - 1) * Screen::kCols;
+        for (int c = from; c < col; ++c) cells += glyph(shown[c - 1]);
+        setAcs(acs, cells);
+        consider(std::move(cells));
+      }
+    };
+    sideways(curCol_, {});
+    if (!caps_.cr.empty() && col < curCol_) sideways(1, caps_.cr);
+  }
+  out += best;
   cursorKnown_ = true;
   curRow_ = row;
   curCol_ = col;
@@ -211,25 +251,126 @@ std::string Renderer::frame(Screen& screen, int termRows, int termCols) {
 }
 
 void Renderer::drawCells(const Screen& screen, std::string& out) {
-  constexpr int kShortGap = 4;  // rewriting a few unchanged cells beats a cursor move
   for (int r = 1; r <= Screen::kRows; ++r) {
-    const auto* model = reinterpret_cast<const std::uint8_t*>(screen.row(r).data());
-    auto* shown = shown_.data() + (r - 1) * Screen::kCols;
     // One compare tells that none of the rest changed, as in most frames after a key.
     std::string_view rest = screen.rowsFrom(r);
-    if (std::memcmp(rest.data(), shown, rest.size()) == 0) break;
-    for (int c = nextDifference(model, shown, 1); c <= Screen::kCols; c = nextDifference(model, shown, c + 1)) {
-      bool sameRowAhead = cursorKnown_ && curRow_ == r && curCol_ < c && c - curCol_ <= kShortGap;
-      if (sameRowAhead) {
-        for (int g = curCol_; g < c; ++g) out += glyph(shown[g - 1]);
-        curCol_ = c;
+    if (std::memcmp(rest.data(), shown_.data() + (r - 1) * Screen::kCols, rest.size()) == 0) break;
+    drawRow(screen, r, out);
+  }
+}
+
+namespace {
+
+bool blank(const std::uint8_t* cells, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (cells[i] != ' ') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A row whose tail moved left or right by a few cells, as after a deletion or
+// an insertion in a reply, costs one edit of the terminal's and the cells that
+// still differ; the row is drawn whichever way sends fewer bytes, counting the
+// cursor's way to where it is shown after.
+void Renderer::drawRow(const Screen& screen, int r, std::string& out) {
+  constexpr int kMaxShift = 8;  // a Tab inserts up to eight blanks
+  const auto* model = reinterpret_cast<const std::uint8_t*>(screen.row(r).data());
+  std::uint8_t* shown = shown_.data() + (r - 1) * Screen::kCols;
+  int first = nextDifference(model, shown, 1);
+  if (first > Screen::kCols) return;
+  int tail = Screen::kCols - first + 1;  // cells from the first difference on
+  const std::uint8_t* m = model + first - 1;
+  const std::uint8_t* v = shown + first - 1;
+  int shift = 0;  // cells deleted (less than 0) or inserted (more than 0) at first
+  for (int k = 1; k <= kMaxShift && k < tail && shift == 0; ++k) {
+    if (caps_.dch && std::memcmp(m, v + k, tail - k) == 0 && blank(m + tail - k, k)) shift = -k;
+    if (shift == 0 && caps_.ich && std::memcmp(m + k, v, tail - k) == 0) shift = k;
+  }
+  if (shift == 0) return drawDifferences(model, r, out);
+
+  struct State {
+    std::array<std::uint8_t, Screen::kCols> cells;
+    bool known, acs;
+    int row, col;
+  };
+  auto save = [&] {
+    State st{{}, cursorKnown_, acsMode_, curRow_, curCol_};
+    std::memcpy(st.cells.data(), shown, Screen::kCols);
+    return st;
+  };
+  auto restore = [&](const State& st) {
+    std::memcpy(shown, st.cells.data(), Screen::kCols);
+    cursorKnown_ = st.known;
+    acsMode_ = st.acs;
+    curRow_ = st.row;
+    curCol_ = st.col;
+  };
+  auto withCursor = [&](std::string bytes) {  // the row's bytes and the cursor's way on after them
+    const Cursor& cur = screen.cursor();
+    if (cur.visible) moveTo(cur.row, std::min(cur.col, Screen::kCols), bytes);
+    return bytes.size();
+  };
+  State before = save();
+  std::string plain;
+  drawDifferences(model, r, plain);
+  State afterPlain = save();
+  size_t plainCost = withCursor(plain);
+  restore(before);
+
+  std::string edited;
+  moveTo(r, first, edited);
+  if (shift < 0) {
+    std::string steps;
+    for (int i = 0; i < -shift; ++i) steps += caps_.dch1;
+    std::string counted = caps_.dch(-shift);
+    edited += !caps_.dch1.empty() && steps.size() <= counted.size() ? steps : counted;
+    std::memmove(shown + first - 1, shown + first - 1 - shift, static_cast<size_t>(tail + shift));
+    std::memset(shown + Screen::kCols + shift, ' ', static_cast<size_t>(-shift));
+  } else {
+    edited += caps_.ich(shift);
+    std::memmove(shown + first - 1 + shift, shown + first - 1, static_cast<size_t>(tail - shift));
+    std::memset(shown + first - 1, ' ', static_cast<size_t>(shift));
+  }
+  drawDifferences(model, r, edited);
+  State afterEdit = save();
+  if (withCursor(edited) < plainCost) {
+    restore(afterEdit);
+    out += edited;
+  } else {
+    restore(afterPlain);
+    out += plain;
+  }
+}
+
+void Renderer::drawDifferences(const std::uint8_t* model, int r, std::string& out) {
+  std::uint8_t* shown = shown_.data() + (r - 1) * Screen::kCols;
+  for (int c = nextDifference(model, shown, 1); c <= Screen::kCols; c = nextDifference(model, shown, c + 1)) {
+    // Blanks to the end of the row: erasing them is one string, when writing
+    // them over what shows would take more.
+    int tail = Screen::kCols - c + 1;
+    if (!caps_.el.empty() && blank(model + c - 1, tail)) {
+      int last = Screen::kCols;
+      while (shown[last - 1] == ' ') --last;
+      if (static_cast<int>(caps_.el.size()) < last - c + 1) {
+        moveTo(r, c, out);
+        out += caps_.el;
+        std::memset(shown + c - 1, ' ', static_cast<size_t>(tail));
+        return;
       }
-      moveTo(r, c, out);
-      out += glyph(model[c - 1]);
-      shown[c - 1] = model[c - 1];
-      // After column 80 terminals differ on where the cursor stands.
-      if (++curCol_ > Screen::kCols) cursorKnown_ = false;
     }
+    // Along a row the switch in or out of line drawing goes first: a motion
+    // does not mind it, and cells written again on the way may then be plain.
+    bool acs = acsMode_;
+    std::string g = glyph(model[c - 1]);
+    size_t lead = acsMode_ == acs || !cursorKnown_ || curRow_ != r ? 0 : (acsMode_ ? caps_.acsOn : caps_.acsOff).size();
+    out.append(g, 0, lead);
+    moveTo(r, c, out);
+    out.append(g, lead);
+    shown[c - 1] = model[c - 1];
+    // After column 80 terminals differ on where the cursor stands.
+    if (++curCol_ > Screen::kCols) cursorKnown_ = false;
   }
 }
 

@@ -31,6 +31,35 @@ std::string ansiMoveTo(int row, int col) {
   return out;
 }
 
+// ESC [ n <final>, the ANSI form of a motion or an edit by a count.
+std::function<std::string(int)> ansiCounted(char final) {
+  return [final](int n) { return "\x1B[" + std::to_string(n) + final; };
+}
+
+// The description's parameterised string, in the ANSI form's own code when it
+// is that form; unset when the description lacks it. origin is what the
+// string counts from: 1 for a count, 0 for a column (hpa starts at 0).
+std::function<std::string(int)> counted(const terminfo::Description& d, const char* name, std::string_view ansi,
+                                        char final, int origin) {
+  std::string cap(d.get(name));
+  if (cap.empty()) return nullptr;
+  if (cap == ansi) return ansiCounted(final);
+  return [cap, origin](int n) { return terminfo::withParameters(cap, n - 1 + origin); };
+}
+
+void setRowEdits(TermCaps& c, const terminfo::Description& d) {
+  c.cr = d.get("cr");
+  c.cub1 = d.get("cub1");
+  c.cuf1 = d.get("cuf1");
+  c.el = d.get("el");
+  c.dch1 = d.get("dch1");
+  c.cub = counted(d, "cub", "\x1B[%p1%dD", 'D', 1);
+  c.cuf = counted(d, "cuf", "\x1B[%p1%dC", 'C', 1);
+  c.hpa = counted(d, "hpa", "\x1B[%i%p1%dG", 'G', 0);
+  c.dch = counted(d, "dch", "\x1B[%p1%dP", 'P', 1);
+  c.ich = counted(d, "ich", "\x1B[%p1%d@", '@', 1);
+}
+
 std::string decscusr(int n) { return "\x1B[" + std::to_string(n) + " q"; }
 
 // The shape goes back to the one the description names (Se) where it names
@@ -95,6 +124,14 @@ TermCaps xtermCaps(bool utf8) {
   caps.acsOn = "\x1B(0";
   caps.acsOff = "\x1B(B";
   for (char c : std::string("lkmjqxtuwvnaf0gyz{~")) caps.acs[c] = c;
+  caps.cuf1 = "\x1B[C";
+  caps.el = "\x1B[K";
+  caps.dch1 = "\x1B[P";
+  caps.cub = ansiCounted('D');
+  caps.cuf = ansiCounted('C');
+  caps.hpa = ansiCounted('G');
+  caps.dch = ansiCounted('P');
+  caps.ich = ansiCounted('@');
   return caps;
 }
 
@@ -122,6 +159,7 @@ TermCaps capabilitiesOf(const terminfo::Description& d, std::string_view term, M
   setLineDrawing(c, d);
   c.keypadOn = d.get("smkx");
   c.keypadOff = d.get("rmkx");
+  setRowEdits(c, d);
   return c;
 }
 

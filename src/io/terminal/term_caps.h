@@ -31,6 +31,13 @@ struct TermCaps {
   /// The keypad's transmit mode, in which the keys send the strings the
   /// description names; and back to the terminal's own mode.
   std::string keypadOn, keypadOff;
+  /// The cheaper ways the renderer may take, when the description has them
+  /// (empty or unset: it has not): cursor motions within a row, erase to the
+  /// end of the row, and deleting or inserting cells that shift the rest of it.
+  std::string cr = "\r", cub1 = "\b", cuf1, el, dch1;
+  std::function<std::string(int)> cub, cuf;  ///< left, right by a count
+  std::function<std::string(int)> hpa;       ///< to a 1-based column of the row
+  std::function<std::string(int)> dch, ich;  ///< delete, insert a count of cells
 };
 
 /// xterm's forms, for tests and for a terminal whose type is not described.

@@ -25,6 +25,8 @@ constexpr const char* kScreenNames[] = {
     "clear", "ed",    "cup",   "civis", "cnorm", "bel",  "Ss",   "Se",
     "acsc",  "smacs", "rmacs", "enacs", "smkx",  "rmkx", "sgr0",
 };
+// The motions and edits within a row that cost fewer bytes than placing the cursor.
+constexpr const char* kRowEdits[] = {"cr", "cub1", "cuf1", "cub", "cuf", "hpa", "el", "dch1", "dch", "ich"};
 
 // Padding ($<5>, $<2/>) is for real serial lines; a terminal emulator shows it as text.
 std::string withoutPadding(std::string s) {
@@ -47,6 +49,7 @@ Description ofLoaded() {
   };
   for (const char* name : kScreenNames) read(name);
   for (const auto& key : kKeyCapabilities) read(key.name);
+  for (const char* name : kRowEdits) read(name);
   d.hardCopy = flag("hc");
   d.generic = flag("gn");
   return d;

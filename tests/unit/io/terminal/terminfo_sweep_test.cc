@@ -59,6 +59,10 @@ std::string strayBytes(const std::string& out, const TermCaps& caps) {
   for (int r = 1; r <= Screen::kRows; ++r) {
     for (int c = 1; c <= Screen::kCols; ++c) allowed.push_back(caps.moveTo(r, c));
   }
+  for (const std::string& s : {caps.cr, caps.cub1, caps.cuf1, caps.el, caps.dch1}) allowed.push_back(s);
+  for (const auto* counted : {&caps.cub, &caps.cuf, &caps.hpa, &caps.dch, &caps.ich}) {
+    for (int n = 1; *counted && n <= Screen::kCols; ++n) allowed.push_back((*counted)(n));
+  }
   std::erase_if(allowed, [](const std::string& a) { return a.empty(); });
   std::map<char, std::vector<std::string>> byFirst;
   for (auto& a : allowed) byFirst[a[0]].push_back(std::move(a));
