@@ -50,6 +50,12 @@ int main(int argc, char** argv) {
   std::printf("| the limit: read(2) of 512 bytes alone, %ld calls | %s |\n", (megabytes << 20) / 512 + 1,
               bench::show(l).c_str());
   std::printf("\ntime ratio quillzap/limit: %.2f\n", o.median / l.median);
+  if (const char* figures = std::getenv("QZ_FIGURES")) {
+    if (FILE* f = std::fopen(figures, "a")) {
+      std::fprintf(f, "config|vs_limit|%g\n", o.median / l.median);
+      std::fclose(f);
+    }
+  }
   std::string cleanup = "rm -rf " + dir;
   return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }

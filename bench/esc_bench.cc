@@ -43,6 +43,19 @@ bool readUntil(int fd, const std::string& text, int maxMs, std::string& seen) {
   return seen.find(text) != std::string::npos;
 }
 
+// Waits for the first bytes to arrive, whatever they are.
+bool readSome(int fd, int maxMs, std::string& seen) {
+  struct pollfd p {
+    fd, POLLIN, 0
+  };
+  if (poll(&p, 1, maxMs) <= 0) return false;
+  char buf[4096];
+  ssize_t n = read(fd, buf, sizeof buf);
+  if (n <= 0) return false;
+  seen.append(buf, static_cast<size_t>(n));
+  return true;
+}
+
 void sendBytes(int fd, const std::string& s) {
   if (write(fd, s.data(), s.size()) != static_cast<ssize_t>(s.size())) std::perror("write");
 }
@@ -94,7 +107,9 @@ int main(int argc, char** argv) {
     seen.clear();
     auto t = Clock::now();
     sendBytes(s.fd, "\x1B");
-    if (readUntil(s.fd, "   ", 3000, seen)) eraseMs.push_back(msSince(t));  // the reply blanked
+    // The program sends nothing on a lone Esc until it takes it as one: then it erases the reply.
+    if (readSome(s.fd, 3000, seen)) eraseMs.push_back(msSince(t));
+    readUntil(s.fd, "\0never", 50, seen);
     // Split arrow: typed text "xyz", then Esc, 80 ms, "[D"; then "Q" replaces z
     // if the arrow moved the cursor, or follows an erased reply if it did not.
     sendBytes(s.fd, "xyz");
@@ -111,5 +126,11 @@ int main(int argc, char** argv) {
   std::printf("| measure | result |\n|---|---|\n");
   std::printf("| lone Esc until the reply is erased (ms) | %s |\n", bench::show(bench::summarise(eraseMs)).c_str());
   std::printf("| arrow split by 80 ms read as an arrow | %d of %d |\n", splitSurvived, splitRuns);
+  if (const char* figures = std::getenv("QZ_FIGURES")) {
+    if (FILE* f = std::fopen(figures, "a")) {
+      std::fprintf(f, "esc|%s|%g\n", escDelay ? escDelay : "default", bench::summarise(eraseMs).median);
+      std::fclose(f);
+    }
+  }
   return 0;
 }

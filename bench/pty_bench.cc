@@ -1,8 +1,14 @@
 // Runs prompt programs in an 80x25 pseudo-terminal and measures, over several
-// runs: time until the prompt shows, bytes of that first frame, terminal bytes
-// per typed character, CPU time and wake-ups while idle, and peak memory.
+// runs interleaved: time until the prompt shows, bytes of that first frame,
+// terminal bytes per typed character, CPU time and wake-ups while idle, peak
+// memory (VmHWM) and the memory the process has to itself (Pss, private
+// dirty), and over 50 keys typed back to back, each after the echo of the
+// one before, the time to the echo and the CPU per key.
 //
-//   pty_bench RUNS path/to/quillzap [path/to/floor]
+//   pty_bench RUNS LABEL=PATH...   (bash read -e, dialog and whiptail are added)
+//
+// With QZ_FIGURES set, each median is appended to that file as a line
+// "pty|LABEL|MEASURE|MEDIAN" for bench/summary.py.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -38,6 +44,7 @@ struct Sample {
   double startMs = 0, firstFrameBytes = 0, bytesPerChar = 0, steadyBytesPerChar = 0;
   double idleCpuMs = 0, idleWakeups = 0, idleBytes = 0, peakKiB = 0;
   double echoUs = 0, cpuPerKeyUs = 0;
+  double pssKiB = 0, privateDirtyKiB = 0;
 };
 
 // Reads what the terminal sends until it has been quiet for quietMs (or maxMs passed).
@@ -63,6 +70,20 @@ std::map<std::string, long> procStatus(pid_t pid) {
   for (std::string line; std::getline(in, line);) {
     auto colon = line.find(':');
     if (colon != std::string::npos) fields[line.substr(0, colon)] = std::atol(line.c_str() + colon + 1);
+  }
+  return fields;
+}
+
+// Fields of /proc/PID/smaps_rollup, in KiB: what the process's mappings cost
+// it, shared pages counted by share.
+std::map<std::string, long> memoryRollup(pid_t pid) {
+  std::map<std::string, long> fields;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  for (std::string line; std::getline(in, line);) {
+    auto colon = line.find(':');
+    if (colon != std::string::npos && line.find("kB") != std::string::npos) {
+      fields[line.substr(0, colon)] = std::atol(line.c_str() + colon + 1);
+    }
   }
   return fields;
 }
@@ -177,6 +198,9 @@ bool measure(const Program& prog, Sample& s) {
                                       (before["voluntary_ctxt_switches"] + before["nonvoluntary_ctxt_switches"]));
   s.idleBytes = static_cast<double>(idle.size());
   s.peakKiB = static_cast<double>(after["VmHWM"]);
+  auto rollup = memoryRollup(pid);
+  s.pssKiB = static_cast<double>(rollup["Pss"]);
+  s.privateDirtyKiB = static_cast<double>(rollup["Private_Dirty"]);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   close(fd);
@@ -194,23 +218,30 @@ bool installed(const char* tool) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s RUNS path/to/quillzap [path/to/floor]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s RUNS LABEL=PATH...\n", argv[0]);
     return 2;
   }
   int runs = std::atoi(argv[1]);
-  char* quillzap = realpath(argv[2], nullptr);
-  if (quillzap == nullptr) {
-    std::perror(argv[2]);
-    return 2;
+  std::vector<Program> programs;
+  std::vector<std::string> ours;  // the builds of quillzap, measured against the rest
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto eq = arg.find('=');
+    if (eq == std::string::npos) {
+      std::fprintf(stderr, "pty_bench: %s is not LABEL=PATH\n", argv[i]);
+      return 2;
+    }
+    char* path = realpath(arg.c_str() + eq + 1, nullptr);
+    if (path == nullptr) {
+      std::perror(arg.c_str() + eq + 1);
+      return 2;
+    }
+    std::string label = arg.substr(0, eq);
+    programs.push_back({label, {path}, "for this file:"});
+    if (label.rfind("quillzap", 0) == 0) ours.push_back(label);
   }
-  std::vector<Program> programs = {
-      {"quillzap", {quillzap}, "for this file:"},
-      {"bash read -e", {"bash", "--norc", "-c", "read -e -p 'Enter cmd filename: '"}, "Enter cmd filename: "},
-  };
-  if (argc > 3) {
-    char* floorProgram = realpath(argv[3], nullptr);
-    if (floorProgram != nullptr) programs.push_back({"raw floor", {floorProgram}, "for this file:"});
-  }
+  programs.push_back(
+      {"bash read -e", {"bash", "--norc", "-c", "read -e -p 'Enter cmd filename: '"}, "Enter cmd filename: "});
   if (installed("dialog")) {
     programs.push_back({"dialog", {"dialog", "--inputbox", "Enter cmd filename:", "8", "40"}, "Enter cmd filename:"});
   }
@@ -236,16 +267,24 @@ int main(int argc, char** argv) {
   };
   struct Metric {
     const char* title;
+    const char* key;
     double Sample::*field;
     int decimals;
   } metrics[] = {
-      {"start to prompt (ms)", &Sample::startMs, 1},      {"first frame (bytes)", &Sample::firstFrameBytes, 0},
-      {"bytes per typed char", &Sample::bytesPerChar, 2}, {"bytes per char, steady", &Sample::steadyBytesPerChar, 1},
-      {"idle 3 s: CPU (ms)", &Sample::idleCpuMs, 1},      {"idle 3 s: wake-ups", &Sample::idleWakeups, 0},
-      {"idle 3 s: bytes sent", &Sample::idleBytes, 0},    {"peak memory VmHWM (KiB)", &Sample::peakKiB, 0},
-      {"key to echo (us)", &Sample::echoUs, 0},           {"CPU per key (us)", &Sample::cpuPerKeyUs, 1},
+      {"start to prompt (ms)", "start_ms", &Sample::startMs, 1},
+      {"first frame (bytes)", "first_frame_bytes", &Sample::firstFrameBytes, 0},
+      {"bytes per typed char", "bytes_per_char", &Sample::bytesPerChar, 2},
+      {"bytes per char, steady", "bytes_per_char_steady", &Sample::steadyBytesPerChar, 1},
+      {"idle 3 s: CPU (ms)", "idle_cpu_ms", &Sample::idleCpuMs, 1},
+      {"idle 3 s: wake-ups", "idle_wakeups", &Sample::idleWakeups, 0},
+      {"idle 3 s: bytes sent", "idle_bytes", &Sample::idleBytes, 0},
+      {"peak memory VmHWM (KiB)", "vmhwm_kib", &Sample::peakKiB, 0},
+      {"memory Pss at the prompt (KiB)", "pss_kib", &Sample::pssKiB, 0},
+      {"private dirty at the prompt (KiB)", "private_dirty_kib", &Sample::privateDirtyKiB, 0},
+      {"key to echo (us)", "echo_us", &Sample::echoUs, 0},
+      {"CPU per key (us)", "cpu_per_key_us", &Sample::cpuPerKeyUs, 1},
   };
-  std::printf("Medians (min-max) over %d runs, 80x25 pty, TERM=xterm-256color, C.UTF-8\n\n", runs);
+  std::printf("Medians (min-max) over %d interleaved runs, 80x25 pty, TERM=xterm-256color, C.UTF-8\n\n", runs);
   std::printf("| measure |");
   for (const auto& p : programs) std::printf(" %s |", p.name.c_str());
   std::printf("\n|---|");
@@ -256,23 +295,37 @@ int main(int argc, char** argv) {
     for (const auto& p : programs) std::printf(" %s |", bench::show(column(p.name, m.field), m.decimals).c_str());
     std::printf("\n");
   }
-  std::printf("\nquillzap as a ratio of each peer's median (lower is better):\n\n| measure |");
-  for (size_t i = 1; i < programs.size(); ++i) std::printf(" vs %s |", programs[i].name.c_str());
-  std::printf("\n|---|");
-  for (size_t i = 1; i < programs.size(); ++i) std::printf("---|");
-  std::printf("\n");
-  for (const auto& m : metrics) {
-    std::printf("| %s |", m.title);
-    double ours = column("quillzap", m.field).median;
-    for (size_t i = 1; i < programs.size(); ++i) {
-      double theirs = column(programs[i].name, m.field).median;
-      if (theirs > 0) {
-        std::printf(" %.2f |", ours / theirs);
-      } else {
-        std::printf(" %s |", ours == 0 ? "equal (0)" : "n/a (peer 0)");
+  if (const char* figures = std::getenv("QZ_FIGURES")) {
+    if (FILE* f = std::fopen(figures, "a")) {
+      for (const auto& p : programs) {
+        for (const auto& m : metrics)
+          std::fprintf(f, "pty|%s|%s|%g\n", p.name.c_str(), m.key, column(p.name, m.field).median);
       }
+      std::fclose(f);
     }
+  }
+  for (const std::string& us : ours) {
+    std::printf("\n%s as a ratio of each other program's median (lower is better):\n\n| measure |", us.c_str());
+    for (const auto& p : programs) {
+      if (p.name != us) std::printf(" vs %s |", p.name.c_str());
+    }
+    std::printf("\n|---|");
+    for (size_t i = 1; i < programs.size(); ++i) std::printf("---|");
     std::printf("\n");
+    for (const auto& m : metrics) {
+      std::printf("| %s |", m.title);
+      double mine = column(us, m.field).median;
+      for (const auto& p : programs) {
+        if (p.name == us) continue;
+        double theirs = column(p.name, m.field).median;
+        if (theirs > 0) {
+          std::printf(" %.2f |", mine / theirs);
+        } else {
+          std::printf(" %s |", mine == 0 ? "equal (0)" : "n/a (peer 0)");
+        }
+      }
+      std::printf("\n");
+    }
   }
   return 0;
 }
