@@ -8,7 +8,11 @@ Rows: the start (to the first prompt, then SIGTERM), each key typed there (a
 letter and a Backspace, each echoed before the next), each name at choice 4 of
 a redirected run, and each MiB of blanks before the items of QUILLZAP.CFG. The
 raw floor takes the first two rows too. Each per-item figure is the difference
-of two runs, divided by what was added, so the start cancels out."""
+of two runs, divided by what was added, so the start cancels out. The start is
+then split by the object whose own code ran (the dynamic loader, libtinfo,
+libc, the program). With QZ_FIGURES set, the per-name count is appended there
+for bench/summary.py."""
+import collections
 import os
 import pty
 import re
@@ -22,6 +26,42 @@ import time
 CONFIG_ITEMS = b"ID\r\nPW\r\n555\r\nexit\r\nC:\\\r\n"
 
 
+def self_by_object(path):
+    """Instructions by the object whose own code ran them (calls excluded), from a callgrind file."""
+    names = {}
+    cost = collections.Counter()
+    ob, skip = "?", False
+
+    def resolve(value):
+        m = re.match(r"\((\d+)\)(?: (.*))?", value)
+        if not m:
+            return value
+        if m.group(2):
+            names[m.group(1)] = m.group(2)
+        return names.get(m.group(1), value)
+
+    with open(path) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("ob="):
+                ob = resolve(line[3:])
+            elif line.startswith("cob="):
+                resolve(line[4:])
+            elif line.startswith("calls="):
+                skip = True  # the next line is the call's inclusive cost
+            elif line and (line[0].isdigit() or line[0] in "+-*"):
+                if skip:
+                    skip = False
+                    continue
+                parts = line.split()
+                if len(parts) > 1:
+                    cost[ob] += int(parts[1])
+    return cost
+
+
+SPLITS = {}
+
+
 def counted(argv, cwd, stdin=None, keys=0):
     """Instructions of one run of argv under callgrind."""
     out = os.path.join(cwd, "callgrind.out")
@@ -33,6 +73,7 @@ def counted(argv, cwd, stdin=None, keys=0):
         in_pty(cmd, cwd, keys)
     with open(out) as f:
         total = re.search(r"^(?:summary|totals): (\d+)", f.read(), re.M)
+    SPLITS[(argv[0], stdin, keys)] = self_by_object(out)
     os.unlink(out)
     return int(total.group(1))
 
@@ -127,6 +168,19 @@ def main():
             print(f"| {title} | {ours:,.0f} | {theirs:,.0f} | {ours / theirs:.1f} |")
         else:
             print(f"| {title} | {ours:,.0f} | | |")
+    split = SPLITS[(quillzap, None, 0)]
+    total = sum(split.values())
+    print("\nThe start (the first row), by the object whose own code ran the instructions:\n")
+    print("| object | instructions | share |\n|---|---|---|")
+    for obj, n in split.most_common():
+        if n * 1000 >= total:
+            name = "quillzap itself" if obj == quillzap else os.path.basename(obj)
+            print(f"| {name} | {n:,} | {100.0 * n / total:.0f}% |")
+    figures = os.environ.get("QZ_FIGURES")
+    if figures:
+        with open(figures, "a") as f:
+            f.write("instructions|per_name|%g\n" % rows[2][1])
+            f.write("instructions|start|%g\n" % rows[0][1])
 
 
 if __name__ == "__main__":

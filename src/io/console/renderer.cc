@@ -129,36 +129,46 @@ void Renderer::setAcs(bool on, std::string& out) {
   acsMode_ = on;
 }
 
-// The cheapest way the description gives from where the cursor stands: the
-// full placement, or on the same row a step or a count left or right, a
-// column, a carriage return, or the cells on the way written again.
+// The cheapest way the description gives from where the cursor stands: on
+// the same row a step or a count left or right, the cells on the way written
+// again, a column, a carriage return first; or the full placement. A way is
+// only made when it could be shorter than the best one yet, and steps, whose
+// length is known beforehand, only when they are the best.
 void Renderer::moveTo(int row, int col, std::string& out) {
   if (cursorKnown_ && curRow_ == row && curCol_ == col) return;
-  std::string best = caps_.moveTo(row, col);
+  if (cursorKnown_ && curRow_ == row && col == curCol_ - 1 && caps_.cub1.size() == 1) {
+    out += caps_.cub1;  // one byte, as after Backspace or Left: nothing is shorter
+    curCol_ = col;
+    return;
+  }
+  std::string best;
+  size_t bestSize = SIZE_MAX;
+  const std::string* stepLead = nullptr;  // set: the best is stepCount steps after it
+  const std::string* step = nullptr;
+  size_t stepCount = 0;
+  auto consider = [&](std::string way) {
+    if (!way.empty() && way.size() < bestSize) {
+      bestSize = way.size();
+      best = std::move(way);
+      stepLead = nullptr;
+    }
+  };
+  auto worth = [&bestSize](size_t least) { return bestSize > least; };
+  constexpr size_t kCountedLeast = 2, kPlacedLeast = 3;  // a command and its numbers
+  static const std::string kNoLead;
   if (cursorKnown_ && curRow_ == row) {
-    auto consider = [&best](std::string way) {
-      if (!way.empty() && way.size() < best.size()) best = std::move(way);
-    };
-    if (caps_.hpa) consider(caps_.hpa(col));
-    auto sideways = [&](int from, std::string lead) {
+    auto sideways = [&](int from, const std::string& lead) {
       int n = col - from;
-      if (n == 0) return consider(std::move(lead));
-      if (n < 0) {
-        if (!caps_.cub1.empty() && -n * caps_.cub1.size() < best.size()) {
-          std::string steps = lead;
-          for (int i = 0; i < -n; ++i) steps += caps_.cub1;
-          consider(std::move(steps));
-        }
-        if (caps_.cub) consider(lead + caps_.cub(-n));
-        return;
+      if (n == 0) return consider(lead);
+      const std::string& unit = n < 0 ? caps_.cub1 : caps_.cuf1;
+      auto count = static_cast<size_t>(n < 0 ? -n : n);
+      if (!unit.empty() && worth(lead.size() + count * unit.size())) {
+        bestSize = lead.size() + count * unit.size();
+        stepLead = &lead;
+        step = &unit;
+        stepCount = count;
       }
-      if (!caps_.cuf1.empty() && n * caps_.cuf1.size() < best.size()) {
-        std::string steps = lead;
-        for (int i = 0; i < n; ++i) steps += caps_.cuf1;
-        consider(std::move(steps));
-      }
-      if (caps_.cuf) consider(lead + caps_.cuf(n));
-      if (n < static_cast<int>(best.size())) {  // each cell costs a byte at least
+      if (n > 0 && worth(lead.size() + count)) {  // each cell costs a byte at least
         // Written again as shown, leaving line drawing as it was.
         bool acs = acsMode_;
         std::string cells = lead;
@@ -167,11 +177,20 @@ void Renderer::moveTo(int row, int col, std::string& out) {
         setAcs(acs, cells);
         consider(std::move(cells));
       }
+      const auto& counted = n < 0 ? caps_.cub : caps_.cuf;
+      if (counted && worth(lead.size() + kCountedLeast)) consider(lead + counted(static_cast<int>(count)));
     };
-    sideways(curCol_, {});
-    if (!caps_.cr.empty() && col < curCol_) sideways(1, caps_.cr);
+    sideways(curCol_, kNoLead);
+    if (caps_.hpa && worth(kCountedLeast)) consider(caps_.hpa(col));
+    if (!caps_.cr.empty() && col < curCol_ && worth(caps_.cr.size())) sideways(1, caps_.cr);
   }
-  out += best;
+  if (worth(kPlacedLeast)) consider(caps_.moveTo(row, col));
+  if (stepLead != nullptr) {
+    out += *stepLead;
+    for (size_t i = 0; i < stepCount; ++i) out += *step;
+  } else {
+    out += best;
+  }
   cursorKnown_ = true;
   curRow_ = row;
   curCol_ = col;
@@ -261,11 +280,27 @@ void Renderer::drawCells(const Screen& screen, std::string& out) {
 
 namespace {
 
+// Eight cells at a time, as the rows are mostly blanks.
 bool blank(const std::uint8_t* cells, int n) {
-  for (int i = 0; i < n; ++i) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, cells + i, 8);
+    if (word != kBlanks) return false;
+  }
+  for (; i < n; ++i) {
     if (cells[i] != ' ') return false;
   }
   return true;
+}
+
+// The last column from `from` on where the two rows differ.
+int lastDifference(const std::uint8_t* model, const std::uint8_t* shown, int from) {
+  int end = Screen::kCols;  // cells from..end hold the difference
+  while (end - 8 >= from && std::memcmp(model + end - 8, shown + end - 8, 8) == 0) end -= 8;
+  while (end > from && model[end - 1] == shown[end - 1]) --end;
+  return end;
 }
 
 }  // namespace
@@ -280,6 +315,9 @@ void Renderer::drawRow(const Screen& screen, int r, std::string& out) {
   std::uint8_t* shown = shown_.data() + (r - 1) * Screen::kCols;
   int first = nextDifference(model, shown, 1);
   if (first > Screen::kCols) return;
+  // A change of a cell or two, as typing at the end of a reply, is drawn as it is.
+  constexpr int kWorthShifting = 3;
+  if (lastDifference(model, shown, first) - first < kWorthShifting) return drawDifferences(model, r, first, out);
   int tail = Screen::kCols - first + 1;  // cells from the first difference on
   const std::uint8_t* m = model + first - 1;
   const std::uint8_t* v = shown + first - 1;
@@ -288,7 +326,7 @@ void Renderer::drawRow(const Screen& screen, int r, std::string& out) {
     if (caps_.dch && std::memcmp(m, v + k, tail - k) == 0 && blank(m + tail - k, k)) shift = -k;
     if (shift == 0 && caps_.ich && std::memcmp(m + k, v, tail - k) == 0) shift = k;
   }
-  if (shift == 0) return drawDifferences(model, r, out);
+  if (shift == 0) return drawDifferences(model, r, first, out);
 
   struct State {
     std::array<std::uint8_t, Screen::kCols> cells;
@@ -314,7 +352,7 @@ void Renderer::drawRow(const Screen& screen, int r, std::string& out) {
   };
   State before = save();
   std::string plain;
-  drawDifferences(model, r, plain);
+  drawDifferences(model, r, first, plain);
   State afterPlain = save();
   size_t plainCost = withCursor(plain);
   restore(before);
@@ -333,7 +371,7 @@ void Renderer::drawRow(const Screen& screen, int r, std::string& out) {
     std::memmove(shown + first - 1 + shift, shown + first - 1, static_cast<size_t>(tail - shift));
     std::memset(shown + first - 1, ' ', static_cast<size_t>(shift));
   }
-  drawDifferences(model, r, edited);
+  drawDifferences(model, r, nextDifference(model, shown, first), edited);
   State afterEdit = save();
   if (withCursor(edited) < plainCost) {
     restore(afterEdit);
@@ -344,16 +382,15 @@ void Renderer::drawRow(const Screen& screen, int r, std::string& out) {
   }
 }
 
-void Renderer::drawDifferences(const std::uint8_t* model, int r, std::string& out) {
+void Renderer::drawDifferences(const std::uint8_t* model, int r, int first, std::string& out) {
   std::uint8_t* shown = shown_.data() + (r - 1) * Screen::kCols;
-  for (int c = nextDifference(model, shown, 1); c <= Screen::kCols; c = nextDifference(model, shown, c + 1)) {
+  for (int c = first; c <= Screen::kCols; c = nextDifference(model, shown, c + 1)) {
     // Blanks to the end of the row: erasing them is one string, when writing
-    // them over what shows would take more.
+    // them over what shows would take more (something shows past el's length).
     int tail = Screen::kCols - c + 1;
-    if (!caps_.el.empty() && blank(model + c - 1, tail)) {
-      int last = Screen::kCols;
-      while (shown[last - 1] == ' ') --last;
-      if (static_cast<int>(caps_.el.size()) < last - c + 1) {
+    auto el = static_cast<int>(caps_.el.size());
+    if (el > 0 && blank(model + c - 1, tail)) {
+      if (el < tail && !blank(shown + c - 1 + el, tail - el)) {
         moveTo(r, c, out);
         out += caps_.el;
         std::memset(shown + c - 1, ' ', static_cast<size_t>(tail));

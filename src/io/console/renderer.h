@@ -37,7 +37,7 @@ class Renderer {
   std::string smallView(const Screen& screen, int rows, int cols, bool withNotice);
   void drawCells(const Screen& screen, std::string& out);
   void drawRow(const Screen& screen, int row, std::string& out);
-  void drawDifferences(const std::uint8_t* model, int row, std::string& out);
+  void drawDifferences(const std::uint8_t* model, int row, int first, std::string& out);
   void placeCursor(const Screen& screen, std::string& out);
   void moveTo(int row, int col, std::string& out);
   void setAcs(bool on, std::string& out);

@@ -214,8 +214,8 @@ TEST(RendererEdits, EachEditingKeyCostsItsFewBytes) {
       {"Del in the middle", 4, false, ext(kDel), "\x1B[P"},
       {"Left", 0, false, ext(kLeft), "\b"},
       {"Right: the cell under the cursor again", 4, false, ext(kRight), " "},
-      {"Home: to the column", 0, false, ext(kHome), "\x1B[11G"},
-      {"End", 4, false, ext(kEnd), "\x1B[4C"},
+      {"Home: a count back", 0, false, ext(kHome), "\x1B[11D"},
+      {"End: the cells on the way again", 4, false, ext(kEnd), " ghi"},
       {"Ctrl-Left", 0, false, ext(kCtrlLeft), "\b\b\b"},
       {"Ins: the cursor's shape alone", 4, false, ext(kIns), "\x1B[1 q"},
       {"a letter inserted: one cell made, then the letter", 4, true, Key::ordinary('x'), "\x1B[1@x"},
@@ -250,7 +250,7 @@ TEST(RendererEdits, TheNextPromptErasesTheOldReplyWithOneString) {
   screen.place(22, 5);
   screen.writeText("Enter Filename to Download: ");
   std::string out = renderer.frame(screen, 25, 80);
-  EXPECT_EQ(out, "\x1B[33G\x1B[K");
+  EXPECT_EQ(out, "\x1B[11D\x1B[K");
 }
 
 }  // namespace
