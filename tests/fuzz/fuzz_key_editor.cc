@@ -136,7 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   }
   check(screen.row(qz::Screen::kRows).find_first_not_of(' ') == std::string_view::npos);
   for (bool utf8 : {true, false}) {
-    qz::Renderer renderer(qz::xtermCaps(utf8));
+    // The steps back and to column 1 as escape sequences, so that any raw
+    // control byte in the frame is a data byte that got through.
+    qz::TermCaps caps = qz::xtermCaps(utf8);
+    caps.cub1 = "\x1B[D";
+    caps.cr = "\x1B[G";
+    qz::Renderer renderer(caps);
     checkRendered(renderer.frame(screen, 25, 80), false);
     checkRendered(renderer.leave(screen, 25, 80), true);
   }
