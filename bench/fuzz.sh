@@ -45,12 +45,27 @@ grouped() { echo "${1:-0}" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
     log="$work/$t/log"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+    # Without the final statistics (the target's output was gone by then), the
+    # last progress line, a lower bound.
+    least=""
+    if [ -z "$runs" ]; then
+      runs=$(grep -o '^#[0-9]*' "$log" | tail -n 1 | tr -d '#')
+      least="at least "
+    fi
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
     corpus=$(find "$work/$t/corpus" -type f | wc -l)
     crashes=$(find "$work/$t" -maxdepth 1 -name 'crash-*' -o -maxdepth 1 -name 'leak-*' -o -maxdepth 1 -name 'timeout-*' | wc -l)
     [ "$(cat "$work/$t/status")" = 0 ] || [ "$crashes" -gt 0 ] || crashes="exit $(cat "$work/$t/status")"
-    printf '| `fuzz_%s` | %s | %s | %s | %s | %s |\n' "$t" "$(grouped "$runs")" "$(grouped "$rate")" \
+    rate=${rate:+$(grouped "$rate")}
+    printf '| `fuzz_%s` | %s%s | %s | %s | %s | %s |\n' "$t" "$least" "$(grouped "$runs")" "${rate:-n/a}" \
       "$(grouped "$cov")" "$(grouped "$corpus")" "$crashes"
+  done
+  for t in "${targets[@]}"; do
+    if ! grep -q '^stat::number_of_executed_units' "$work/$t/log"; then
+      echo
+      echo "\`fuzz_$t\` printed no final statistics ($(grep -m 1 -o 'LLVM ERROR: .*' "$work/$t/log" || echo "no reason given")):"
+      echo "its executions are those of its last progress line, and its rate is not known."
+    fi
   done
 } >"$results"
 echo "bench/fuzz.sh: results in $results"

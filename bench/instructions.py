@@ -181,6 +181,7 @@ def main():
         with open(figures, "a") as f:
             f.write("instructions|per_name|%g\n" % rows[2][1])
             f.write("instructions|start|%g\n" % rows[0][1])
+            f.write("instructions|per_key|%g\n" % rows[1][1])
 
 
 if __name__ == "__main__":

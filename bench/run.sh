@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Builds the program three ways (the source build's default, with the C++
-# runtime linked in; the Debian package's, with the shared libstdc++6; and the
-# fully static one that scripts/run.sh makes) and the harnesses, installs the
-# peers measured against (dialog, whiptail) when run as root, and writes every
-# table to bench/results.md (or $RESULTS), headed by the commit, the date and
-# the machine, so the README's figures can be made again.
-#   RUNS=15 bench/run.sh
+# Every figure the README quotes, made again: builds the program three ways
+# (the source build's default, with the C++ runtime linked in; the Debian
+# package's, with the shared libstdc++6; and the fully static one that
+# scripts/run.sh makes) and the harnesses, installs the peers measured against
+# (dialog, whiptail, pyte for the byte counts, strace, valgrind) when run as
+# root, writes every table to bench/results.md (or $RESULTS) and the fuzz table
+# to bench/fuzz.md (bench/fuzz.sh), each headed by the commit it measured, and
+# copies the summary, the guards and those tables into the README.
+#   RUNS=15 FUZZ_SECONDS=120 bench/run.sh     (about 15 minutes on 4 cores)
+# RESULTS elsewhere leaves the README alone; FUZZ_SECONDS=0 leaves the fuzz table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-15}
 results=${RESULTS:-bench/results.md}
+jobs=${JOBS:-4}
+began=$(date +%s)
 scripts/install-deps.sh bench || echo "bench/run.sh: measuring without the missing peers" >&2
 # The code measured is the tree as it stands now, before anything is built.
 commit=$(git rev-parse --short HEAD 2>/dev/null || echo "no git")
@@ -21,60 +26,100 @@ configure() {  # directory, options...
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF "$@" >/dev/null
 }
 configure build-bench -DQZ_BENCH=ON
-cmake --build build-bench -j"$(nproc)" --target quillzap pty_bench download_bench esc_bench config_bench floor \
-  floor_static io_floor >/dev/null
+cmake --build build-bench -j"$jobs" --target quillzap pty_bench download_bench esc_bench config_bench floor \
+  floor_static floor_tinfo io_floor >/dev/null
 configure build-bench-shared -DQZ_STATIC_RUNTIME=OFF
-cmake --build build-bench-shared -j"$(nproc)" --target quillzap >/dev/null
+cmake --build build-bench-shared -j"$jobs" --target quillzap >/dev/null
 configure build-bench-static -DQZ_STATIC_LINK=ON
-cmake --build build-bench-static -j"$(nproc)" --target quillzap >/dev/null
-
+cmake --build build-bench-static -j"$jobs" --target quillzap >/dev/null
+configure build-bench-tests -DBUILD_TESTING=ON
+cmake --build build-bench-tests -j"$jobs" --target unit_tests >/dev/null
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
-tmp=$(mktemp)
-trap 'rm -f "$tmp"' EXIT
+body=$(mktemp)
+figures=$(mktemp)
+trap 'rm -f "$body" "$figures"' EXIT
+export QZ_FIGURES=$figures
+{
+  echo "## Bytes per editing key"
+  echo
+  echo "From \`bench/bytes_bench.py\`:"
+  echo
+  /usr/bin/python3 bench/bytes_bench.py build-bench/quillzap
+  echo
+  echo "## The prompt programs in a pty"
+  echo
+  echo "From \`pty_bench\`: every build and every peer in one run, interleaved run by run. The raw floor"
+  echo "(\`bench/floor.c\`) sets raw mode, writes the cleared screen and the prompt and echoes; the"
+  echo "same-work floor (\`bench/floor_tinfo.c\`) first takes the locale and loads the terminal's"
+  echo "description through the same libtinfo, as quillzap must; the static raw floor is linked as the"
+  echo "static build is. CPU per key is over 50 letters typed back to back, each after the echo of"
+  echo "the one before. Pss and private dirty are read from /proc/PID/smaps_rollup at the prompt,"
+  echo "VmHWM from /proc/PID/status: VmHWM counts every page mapped, the C library's included, which"
+  echo "all processes share; Pss counts a shared page by its share."
+  echo
+  build-bench/bench/pty_bench "$runs" "quillzap, source build=build-bench/quillzap" \
+    "quillzap, package build=build-bench-shared/quillzap" "quillzap, static build=build-bench-static/quillzap" \
+    "raw floor=build-bench/bench/floor" "same-work floor=build-bench/bench/floor_tinfo" \
+    "raw floor, static=build-bench/bench/floor_static"
+  echo
+  echo "## System calls"
+  echo
+  echo "From \`bench/syscalls.py\` (strace -f), the source build:"
+  echo
+  python3 bench/syscalls.py build-bench/quillzap build-bench/bench/floor build-bench/bench/floor_tinfo
+  echo
+  echo "## Instructions"
+  echo
+  echo "From \`bench/instructions.py\` (valgrind --tool=callgrind), the source build:"
+  echo
+  python3 bench/instructions.py build-bench/quillzap build-bench/bench/floor
+  echo
+  echo "## The download loop"
+  echo
+  echo "From \`download_bench\`, the source build, interleaved run by run:"
+  echo
+  build-bench/bench/download_bench "${DOWNLOAD_RUNS:-15}" build-bench/quillzap 100000 build-bench/bench/io_floor
+  echo
+  echo "## 100 MiB of blanks before the items of QUILLZAP.CFG"
+  echo
+  echo "From \`config_bench\`, the source build, interleaved run by run:"
+  echo
+  build-bench/bench/config_bench "${DOWNLOAD_RUNS:-15}" build-bench/quillzap build-bench/bench/io_floor 100
+  echo
+  echo "## A lone Esc"
+  echo
+  echo "From \`esc_bench\`, the source build:"
+  echo
+  build-bench/bench/esc_bench "$runs" build-bench/quillzap
+  echo
+  build-bench/bench/esc_bench "$runs" build-bench/quillzap 50
+  echo
+  echo "## Terminal descriptions"
+  echo
+  build-bench-tests/tests/unit_tests --gtest_filter='TerminfoSweep.EveryInstalled*' |
+    sed -n 's/^\([0-9]* descriptions, .*\)$/`terminfo_sweep_test` over every description `toe -a` lists: \1./p'
+} >"$body"
 {
   echo "# Benchmark results"
   echo
-  echo "Written by \`bench/run.sh\` (RUNS=$runs); the README quotes this file."
+  echo "Written by \`bench/run.sh\` (RUNS=$runs) in $((($(date +%s) - began) / 60)) minutes; the README quotes this file."
   echo
   echo "- commit: $commit"
   echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC')"
   echo "- machine: $(uname -srm), ${cpu:-unknown CPU}, $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo)"
   echo "- compiler: $(c++ --version | head -n 1)"
   echo
-  echo "## The source build's default (C++ runtime linked in)"
-  echo
-  build-bench/bench/pty_bench "$runs" build-bench/quillzap build-bench/bench/floor
-  echo
-  echo "## As the Debian package builds it (shared libstdc++6)"
-  echo
-  build-bench/bench/pty_bench "$runs" build-bench-shared/quillzap build-bench/bench/floor
-  echo
-  echo "## The static build (QZ_STATIC_LINK=ON, as scripts/run.sh makes it)"
-  echo
-  echo "(the raw floor here is linked fully statically too)"
-  echo
-  build-bench/bench/pty_bench "$runs" build-bench-static/quillzap build-bench/bench/floor_static
-  echo
-  echo "## The download loop"
-  echo
-  build-bench/bench/download_bench "${DOWNLOAD_RUNS:-15}" build-bench/quillzap 100000 build-bench/bench/io_floor
-  echo
-  echo "## 100 MiB of blanks before the items of QUILLZAP.CFG"
-  echo
-  build-bench/bench/config_bench "${DOWNLOAD_RUNS:-15}" build-bench/quillzap build-bench/bench/io_floor 100
-  echo
-  echo "## Instructions"
-  echo
-  python3 bench/instructions.py build-bench/quillzap build-bench/bench/floor
-  echo
-  echo "## A lone Esc"
-  echo
-  build-bench/bench/esc_bench "$runs" build-bench/quillzap
-  echo
-  build-bench/bench/esc_bench "$runs" build-bench/quillzap 50
-} > "$tmp"
-cat "$tmp" > "$results"
-rm -f "$tmp"
-trap - EXIT
+  python3 bench/summary.py figures "$figures"
+  cat "$body"
+} >"$results.new"
+mv "$results.new" "$results"
 echo "bench/run.sh: results in $results"
+if [ "${FUZZ_SECONDS:-120}" != 0 ]; then
+  bench/fuzz.sh
+fi
+if [ -z "${RESULTS:-}" ]; then
+  python3 bench/summary.py readme README.md "$results" bench/fuzz.md
+  echo "bench/run.sh: README.md has the new figures"
+fi
+echo "bench/run.sh: $((($(date +%s) - began) / 60)) minutes in all"

@@ -19,7 +19,7 @@ case "${1:-test}" in
   emulators) packages=(xvfb xdotool x11-utils xterm stterm kitty kitty-terminfo libgl1-mesa-dri
     rxvt-unicode mlterm)
     options=(--no-install-recommends) ;;
-  bench) packages=(dialog whiptail valgrind python3) ;;
+  bench) packages=(dialog whiptail valgrind python3 python3-pyte strace) ;;
   *) echo "usage: $0 build|test|screenshot|emulators|bench" >&2; exit 2 ;;
 esac
 missing=()
