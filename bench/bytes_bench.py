@@ -160,6 +160,29 @@ def measure(name, argv, term, action, setup, k, reply, cursor):
             s.close()
 
 
+def next_prompt(quillzap, term):
+    """quillzap alone: Enter on a name at choice 4, which blanks the prompt row and asks again."""
+    with tempfile.TemporaryDirectory(prefix="qz-bytes-") as cwd:
+        with open(os.path.join(cwd, "QUILLZAP.CFG"), "wb") as f:
+            f.write(b"ID\r\nPW\r\n555\r\nexit\r\nC:\\\r\n")
+        s = Session([quillzap], term, cwd)
+        try:
+            s.drain(0.4)
+            for keys in ("d\r", "1", "bench\r", "4", "f000001.zip"):
+                os.write(s.fd, keys.encode())
+                s.drain()
+            os.write(s.fd, b"\r")
+            got = s.drain()
+            screen = pyte.Screen(80, 25)
+            pyte.ByteStream(screen).feed(s.seen)
+            want = "    Enter Filename to Download:"
+            if screen.display[21].rstrip() != want:
+                sys.exit("bytes_bench: the next prompt shows %r, not %r" % (screen.display[21].rstrip(), want))
+            return got
+        finally:
+            s.close()
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit("usage: bytes_bench.py path/to/quillzap [TERM]")
@@ -178,6 +201,11 @@ def main():
     for action, got in rows:
         cells = ["n/a" if g is None else str(len(g)) for g in got]
         print("| %s | %s |" % (action, " | ".join(cells)))
+    leaving = next_prompt(quillzap, term)
+    print()
+    print("Leaving a prompt for the next, quillzap alone: Enter on the name f000001.zip at choice 4, after"
+          " which the prompt row is blanked and the next name asked for, %d bytes: `%s`."
+          % (len(leaving), repr(leaving.decode("utf-8", "replace"))[1:-1]))
     print()
     print("The bytes themselves:")
     print()
