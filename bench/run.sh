@@ -7,7 +7,7 @@
 # root, writes every table to bench/results.md (or $RESULTS) and the fuzz table
 # to bench/fuzz.md (bench/fuzz.sh), each headed by the commit it measured, and
 # copies the summary, the guards and those tables into the README.
-#   RUNS=15 FUZZ_SECONDS=120 bench/run.sh     (about 15 minutes on 4 cores)
+#   RUNS=15 FUZZ_SECONDS=120 bench/run.sh     (about 12 minutes)
 # RESULTS elsewhere leaves the README alone; FUZZ_SECONDS=0 leaves the fuzz table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -103,7 +103,7 @@ export QZ_FIGURES=$figures
 {
   echo "# Benchmark results"
   echo
-  echo "Written by \`bench/run.sh\` (RUNS=$runs) in $((($(date +%s) - began) / 60)) minutes; the README quotes this file."
+  echo "Written by \`bench/run.sh\` (RUNS=$runs) in $((($(date +%s) - began) / 60)) minutes, builds included, before the fuzz table (\`bench/fuzz.sh\`, FUZZ_SECONDS=${FUZZ_SECONDS:-120} for each target, four at a time); the README quotes this file."
   echo
   echo "- commit: $commit"
   echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC')"
