@@ -83,6 +83,7 @@ class AnsiTerminal {
           col_ = std::atoi(params.c_str() + params.find(';') + 1);
         }
         break;
+      case 'm': break;  // attributes: the screen shows none
       case 'J': cells_.assign(Screen::kRows, std::string(Screen::kCols, ' ')); break;
       case 'G': col_ = n; break;
       case 'C': col_ = std::min(Screen::kCols, col_ + n); break;
