@@ -19,7 +19,7 @@ TEST_F(Locks, AFileLockedByAWriterIsNotRead) {
   int writer = ::open("QUILLZAP.CFG", O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   ASSERT_EQ(flock(writer, LOCK_EX | LOCK_NB), 0);
-  FileSlot slot(posixDisk());
+  FileSlot slot(test::realDisk());
   EXPECT_EQ(test::failureOf([&] { slot.openForReading("QUILLZAP.CFG"); }), kPermissionDenied);
   EXPECT_EQ(test::failureOf([&] { slot.openForWriting("QUILLZAP.CFG"); }), kPermissionDenied);
   ASSERT_EQ(flock(writer, LOCK_UN), 0);
