@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
       "quillzap",
       [&](Console& console) {
         PosixHost host(console, argc, argv);
-        Session session{console.screen(), console, slot, systemClock(), afterword, {}};
+        Session session{
+            .screen = console.screen(), .keys = console, .slot = slot, .clock = systemClock(), .afterword = afterword};
         return runProgram(session, posixDisk(), host);
       },
       &slot, &afterword, "the command file was written in full");

@@ -20,7 +20,7 @@ struct Session {
   /// A line in plain words for standard error once the terminal is restored
   /// (after a fatal report, say); empty when there is nothing to add.
   std::string& afterword;
-  ScriptState state;
+  ScriptState state = {};
   /// The block being built, one buffer for the run: a download block costs no allocation.
   script::Lines lines = {};
 };

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   FixedClock clock;
   NoExec host;
   std::string afterword;
-  qz::Session session{screen, keys, slot, clock, afterword, {}};
+  qz::Session session{.screen = screen, .keys = keys, .slot = slot, .clock = clock, .afterword = afterword};
   try {
     qz::runProgram(session, disk, host);
   } catch (const qz::InputEnded&) {

@@ -29,7 +29,7 @@ class Run : public test::ScratchDir {
  public:
   int run(Disk& disk) {
     FileSlot slot(disk);
-    Session session{screen_, keys_, slot, clock_, afterword_, {}};
+    Session session{.screen = screen_, .keys = keys_, .slot = slot, .clock = clock_, .afterword = afterword_};
     int status = runProgram(session, disk, host_);
     state_ = session.state;
     slotAfter_ = slot.mode();
@@ -124,7 +124,7 @@ TEST_F(Run, ARepliesLastColumnsStayWhenTheDownloadPromptIsAskedAgain) {
     std::string seen_;
   } watch(keys_, screen_);
   FileSlot slot(test::realDisk());
-  Session session{screen_, watch, slot, clock_, afterword_, {}};
+  Session session{.screen = screen_, .keys = watch, .slot = slot, .clock = clock_, .afterword = afterword_};
   EXPECT_EQ(runProgram(session, test::realDisk(), host_), 0);
   EXPECT_EQ(watch.seen_, "  YZ") << "columns 77 to 80 when the prompt stood again";
 }
@@ -556,7 +556,7 @@ TEST_F(Failing, AnInternalFailureGoesStraightToTheFatalReport) {
   } keys;
   writeFile("QUILLZAP.CFG", kConfig);
   FileSlot slot(test::realDisk());
-  Session session{screen_, keys, slot, clock_, afterword_, {}};
+  Session session{.screen = screen_, .keys = keys, .slot = slot, .clock = clock_, .afterword = afterword_};
   EXPECT_EQ(runProgram(session, test::realDisk(), host_), 2);
   EXPECT_EQ(rowText(screen_, 16).substr(0, 71),
             "Unprintable error in line No line number in module QUILLZAP at address ")
