@@ -8,14 +8,12 @@
 int main(int argc, char** argv) {
   using namespace qz;
   FileSlot slot(posixDisk());
-  std::string afterword;
   return runInTerminal(
       "quillzap",
       [&](Console& console) {
         PosixHost host(console, argc, argv);
-        Session session{
-            .screen = console.screen(), .keys = console, .slot = slot, .clock = systemClock(), .afterword = afterword};
+        Session session{.screen = console.screen(), .keys = console, .slot = slot, .clock = systemClock()};
         return runProgram(session, posixDisk(), host);
       },
-      &slot, &afterword, "the command file was written in full");
+      &slot, "the command file was written in full");
 }

@@ -11,8 +11,8 @@
 
 namespace qz {
 
-int runInTerminal(const char* program, const std::function<int(Console&)>& body, FileSlot* slot,
-                  const std::string* afterword, const char* written) {
+int runInTerminal(const char* program, const std::function<RunOutcome(Console&)>& body, FileSlot* slot,
+                  const char* written) {
   ensureStandardStreams();
   if (std::string why = terminalRefusal(program); !why.empty()) {
     std::fprintf(stderr, "%s\n", why.c_str());
@@ -28,23 +28,23 @@ int runInTerminal(const char* program, const std::function<int(Console&)>& body,
   }
   OpenTerminal opened = openPosixTerminal();
   Console console(*opened.terminal, opened.setup);
-  auto closeAll = [&] {
+  auto closeAll = [&](const std::string& afterword) {
     if (slot != nullptr) slot->closeQuietly();
     console.shutdown();
-    if (afterword != nullptr && !afterword->empty()) writeErrorLine(*afterword);
+    if (!afterword.empty()) writeErrorLine(afterword);
   };
-  int status = 1;
+  RunOutcome outcome{.status = 1};
   int unreadable = 0;  // the errno of a read of the keys that failed
   try {
-    status = body(console);
-  } catch (const InputEnded& e) {
-    status = 1;
-    unreadable = e.err;
+    outcome = body(console);
+  } catch (const InputEnded& ended) {
+    outcome = {.status = 1, .afterword = ended.afterword};
+    unreadable = ended.err;
   } catch (const Terminated& t) {
-    closeAll();
+    closeAll(t.afterword);
     signals::dieBy(t.signo);
   }
-  closeAll();
+  closeAll(outcome.afterword);
   // A signal that came while the last screen went out (to a reader that had
   // stopped, say) ends the process by it, as one a moment earlier would have.
   if (int signo = signals::termination(); signo != 0) signals::dieBy(signo);
@@ -53,15 +53,15 @@ int runInTerminal(const char* program, const std::function<int(Console&)>& body,
   if (int err = console.outputRefused(); err != 0) {
     std::string line = std::string(program) + ": the final screen could not be written to standard output (" +
                        std::strerror(err) + ")";
-    if (status == 0 && written != nullptr) line += std::string("; ") + written;
+    if (outcome.status == 0 && written != nullptr) line += std::string("; ") + written;
     std::fprintf(stderr, "%s\n", line.c_str());
-    if (status == 0) status = kOutputRefused;
+    if (outcome.status == 0) outcome.status = kOutputRefused;
   }
   if (unreadable != 0) {
     std::fprintf(stderr, "%s: the keys could not be read from standard input (%s); the run ended there\n", program,
                  std::strerror(unreadable));
   }
-  return status;
+  return outcome.status;
 }
 
 }  // namespace qz

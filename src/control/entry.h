@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "control/run_outcome.h"
 #include "io/console/console.h"
 #include "io/files/file_slot.h"
 
@@ -14,12 +15,12 @@ namespace qz {
 /// Runs body on the terminal and returns its exit status: 1 when redirected
 /// input ran out; a terminating signal ends the process by that signal. slot,
 /// when given, is closed with what was written before the terminal is restored.
-/// afterword, when given and not empty by then, is printed on standard error
-/// after the terminal is restored. When a redirected output refused the
+/// The line for standard error that the run ends with, when there is one, is
+/// printed after the terminal is restored. When a redirected output refused the
 /// screen, standard error says so (and, after a normal end, what the run wrote:
 /// written) and a normal end becomes kOutputRefused.
-int runInTerminal(const char* program, const std::function<int(Console&)>& body, FileSlot* slot,
-                  const std::string* afterword = nullptr, const char* written = nullptr);
+int runInTerminal(const char* program, const std::function<RunOutcome(Console&)>& body, FileSlot* slot,
+                  const char* written = nullptr);
 
 /// The exit status of a run whose files are complete but whose output was refused.
 inline constexpr int kOutputRefused = 3;

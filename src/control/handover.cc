@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "control/afterword.h"
+#include "io/console/exits.h"
 #include "io/files/dos_name.h"
 #include "io/prompt/key_prompt.h"
 
@@ -35,39 +36,40 @@ void refusal(Screen& screen, const char* first, const char* second) {
 
 }  // namespace
 
-int handOver(Session& session, Disk& disk, Host& host, int trappedNumber) {
+RunOutcome handOver(Session& session, Disk& disk, Host& host, int trappedNumber) {
   // A failure from here on is one inside the trap: the fatal report, with the
   // line below it naming what really failed.
   SetupProgram setup;
   try {
     setup = findSetupProgram(disk);
   } catch (const Failure& inside) {
-    session.afterword = afterFatalReport(trappedNumber, inside.number(), host.ownSetupProgram());
-    return fatalReport(session, inside.number(), inside.location());
+    return fatalReport(session, inside.number(), inside.location(),
+                       afterFatalReport(trappedNumber, inside.number(), host.ownSetupProgram()));
   }
   std::string writing = session.slot.mode() == FileSlot::Mode::Writing ? session.slot.path() : std::string();
   try {
     session.slot.closeAll();
   } catch (const Failure& inside) {
-    session.afterword = afterFailedWriteOut(trappedNumber, inside.number(), writing);
-    return fatalReport(session, inside.number(), inside.location());
+    return fatalReport(session, inside.number(), inside.location(),
+                       afterFailedWriteOut(trappedNumber, inside.number(), writing));
   }
   endOfRunKeyPrompt(session.screen, session.keys);
   host.handBackTerminal();
   std::vector<std::string> argv{setup.path};
   argv.insert(argv.end(), host.arguments().begin(), host.arguments().end());
   int err = -host.replaceProcess(setup.file.fd(), argv);
-  session.afterword = afterRefusedStart(trappedNumber, err, host.ownSetupProgram());
+  std::string afterword = afterRefusedStart(trappedNumber, err, host.ownSetupProgram());
   constexpr int kRefused = 255;
   switch (err) {
-    case ENOMEM: return 8;
-    case ENOEXEC: refusal(session.screen, "run-time error R6006", "- bad format on exec"); return kRefused;
-    case E2BIG: refusal(session.screen, "run-time error R6007", "- bad environment on exec"); return kRefused;
-    default: refusal(session.screen, "run-time error R6005", "- not enough memory on exec"); return kRefused;
+    case ENOMEM: return {8, std::move(afterword)};
+    case ENOEXEC: refusal(session.screen, "run-time error R6006", "- bad format on exec"); break;
+    case E2BIG: refusal(session.screen, "run-time error R6007", "- bad environment on exec"); break;
+    default: refusal(session.screen, "run-time error R6005", "- not enough memory on exec"); break;
   }
+  return {kRefused, std::move(afterword)};
 }
 
-int fatalReport(Session& session, int number, const std::string& location) {
+RunOutcome fatalReport(Session& session, int number, const std::string& location, std::string afterword) {
   Screen& screen = session.screen;
   std::string_view message = failureMessage(number);
   screen.lineEnd();
@@ -78,8 +80,18 @@ int fatalReport(Session& session, int number, const std::string& location) {
   screen.writeText(location);
   screen.lineEnd();
   session.slot.closeQuietly();
-  endOfRunKeyPrompt(screen, session.keys);
-  return kFatalStatus;
+  // The run may end at the key prompt, by a signal or the end of input: the
+  // line still goes with it.
+  try {
+    endOfRunKeyPrompt(screen, session.keys);
+  } catch (InputEnded& ended) {
+    ended.afterword = std::move(afterword);
+    throw;
+  } catch (Terminated& terminated) {
+    terminated.afterword = std::move(afterword);
+    throw;
+  }
+  return {kFatalStatus, std::move(afterword)};
 }
 
 }  // namespace qz

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "control/host.h"
+#include "control/run_outcome.h"
 #include "control/session.h"
 #include "io/failure.h"
 #include "io/files/disk.h"
@@ -12,15 +13,17 @@ inline constexpr const char* kSetupProgramName = "QZSETUP.EXE";
 inline constexpr const char* kModuleName = "QUILLZAP";
 
 /// Starts the setup program after the key prompt, to mend the failure
-/// trappedNumber; returns the exit status when the system refuses to start it.
-/// A failure on the way ends the run with the fatal report.
-int handOver(Session& session, Disk& disk, Host& host, int trappedNumber);
+/// trappedNumber; returns the exit status and the line saying why when the
+/// system refuses to start it. A failure on the way ends the run with the fatal
+/// report.
+RunOutcome handOver(Session& session, Disk& disk, Host& host, int trappedNumber);
 
 /// A fatal report ends the run unfinished; a scripted caller must see that.
 inline constexpr int kFatalStatus = 2;
 
 /// "File not found in ... at address 1A2B:0042", the files closed, the key
-/// prompt; returns kFatalStatus.
-int fatalReport(Session& session, int number, const std::string& location);
+/// prompt; returns kFatalStatus and afterword, the line for standard error,
+/// which an end of input or a signal at the key prompt carries as well.
+RunOutcome fatalReport(Session& session, int number, const std::string& location, std::string afterword);
 
 }  // namespace qz

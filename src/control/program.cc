@@ -17,34 +17,33 @@ namespace {
 // hand-over itself is the hand-over's to report, as the trap is entered once.
 // An internal failure has no place of its own: the report gives this file's,
 // at the catch below.
-int trapped(Session& session, Disk& disk, Host& host, ErrorTrap& trap, const Failure& failure) {
+RunOutcome trapped(Session& session, Disk& disk, Host& host, ErrorTrap& trap, const Failure& failure) {
   if (!trap.armed()) {
-    session.afterword = afterFatalReport(0, failure.number(), host.ownSetupProgram());
-    return fatalReport(session, failure.number(), failure.location());
+    return fatalReport(session, failure.number(), failure.location(),
+                       afterFatalReport(0, failure.number(), host.ownSetupProgram()));
   }
   return handOver(session, disk, host, failure.number());
 }
 
 }  // namespace
 
-int runProgram(Session& session, Disk& disk, Host& host) {
+RunOutcome runProgram(Session& session, Disk& disk, Host& host) {
   ErrorTrap trap;
   try {
     try {
       startUp(session, trap);
       menuLoop(session);
-      return 0;
+      return {};
     } catch (const Failure& failure) {
       return trapped(session, disk, host, trap, failure);
     }
   } catch (const BreakRequested&) {
     session.slot.closeQuietly();
     endOfRunKeyPrompt(session.screen, session.keys);
-    return 0;
+    return {};
   } catch (const std::exception& e) {
     // An internal failure (memory exhausted, say) is never trapped; it has no message.
-    session.afterword = afterInternalFailure(e.what());
-    return fatalReport(session, 0, Failure(0, Where::current()).location());
+    return fatalReport(session, 0, Failure(0, Where::current()).location(), afterInternalFailure(e.what()));
   }
 }
 

@@ -1,8 +1,6 @@
 // What every step of a run works with.
 #pragma once
 
-#include <string>
-
 #include "io/clock.h"
 #include "io/console/key_source.h"
 #include "io/console/screen.h"
@@ -17,9 +15,6 @@ struct Session {
   KeySource& keys;
   FileSlot& slot;
   Clock& clock;
-  /// A line in plain words for standard error once the terminal is restored
-  /// (after a fatal report, say); empty when there is nothing to add.
-  std::string& afterword;
   ScriptState state = {};
   /// The block being built, one buffer for the run: a download block costs no allocation.
   script::Lines lines = {};

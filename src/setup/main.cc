@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
   return runInTerminal(
-      "qzsetup", [](Console& console) { return setup::runSetup(console.screen(), console, posixDisk()); }, nullptr,
+      "qzsetup",
+      [](Console& console) { return RunOutcome{.status = setup::runSetup(console.screen(), console, posixDisk())}; },
       nullptr, "QUILLZAP.CFG was written");
 }

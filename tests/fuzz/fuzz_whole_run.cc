@@ -87,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   qz::FileSlot slot(disk);
   FixedClock clock;
   NoExec host;
-  std::string afterword;
-  qz::Session session{.screen = screen, .keys = keys, .slot = slot, .clock = clock, .afterword = afterword};
+  qz::Session session{.screen = screen, .keys = keys, .slot = slot, .clock = clock};
   try {
     qz::runProgram(session, disk, host);
   } catch (const qz::InputEnded&) {

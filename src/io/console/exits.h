@@ -5,6 +5,8 @@
 // which a break, the end of input or a signal must never reach.
 #pragma once
 
+#include <string>
+
 namespace qz {
 
 /// Ctrl-C or Ctrl-Break at a prompt.
@@ -12,10 +14,15 @@ struct BreakRequested {};
 /// Redirected input has run out, or could not be read (err, an errno).
 struct InputEnded {
   int err = 0;
+  /// The line for standard error that the run had to say when it ended at the
+  /// key prompt after a fatal report; empty otherwise.
+  std::string afterword = {};
 };
 /// A signal that ends the run arrived (SIGTERM, SIGHUP...); the program ends by it.
 struct Terminated {
   int signo;
+  /// As for InputEnded.
+  std::string afterword = {};
 };
 
 }  // namespace qz

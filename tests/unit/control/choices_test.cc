@@ -30,8 +30,7 @@ TEST(Choices, AFullDiskIsReportedWhereItsChoiceStands) {
     Screen screen;
     test::ScriptedKeys keys;
     test::AdvancingClock clock({2026, 12, 22, 9, 5, 7, 30}, 5);
-    std::string afterword;
-    Session s{.screen = screen, .keys = keys, .slot = slot, .clock = clock, .afterword = afterword};
+    Session s{.screen = screen, .keys = keys, .slot = slot, .clock = clock};
     for (int i = 0; i < 40; ++i) keys.type("name" + std::to_string(i)).press(test::enter());
     if (c.choice == enterFilename) {
       s.state.password.assign(600, 'p');  // the header alone fills the buffer

@@ -29,11 +29,12 @@ class Run : public test::ScratchDir {
  public:
   int run(Disk& disk) {
     FileSlot slot(disk);
-    Session session{.screen = screen_, .keys = keys_, .slot = slot, .clock = clock_, .afterword = afterword_};
-    int status = runProgram(session, disk, host_);
+    Session session{.screen = screen_, .keys = keys_, .slot = slot, .clock = clock_};
+    RunOutcome outcome = runProgram(session, disk, host_);
     state_ = session.state;
     slotAfter_ = slot.mode();
-    return status;
+    afterword_ = outcome.afterword;
+    return outcome.status;
   }
   int run() { return run(test::realDisk()); }
   Run& reply(std::string_view text) {
@@ -124,8 +125,8 @@ TEST_F(Run, ARepliesLastColumnsStayWhenTheDownloadPromptIsAskedAgain) {
     std::string seen_;
   } watch(keys_, screen_);
   FileSlot slot(test::realDisk());
-  Session session{.screen = screen_, .keys = watch, .slot = slot, .clock = clock_, .afterword = afterword_};
-  EXPECT_EQ(runProgram(session, test::realDisk(), host_), 0);
+  Session session{.screen = screen_, .keys = watch, .slot = slot, .clock = clock_};
+  EXPECT_EQ(runProgram(session, test::realDisk(), host_).status, 0);
   EXPECT_EQ(watch.seen_, "  YZ") << "columns 77 to 80 when the prompt stood again";
 }
 
@@ -331,6 +332,21 @@ TEST_F(Failing, TheWayOutNamesTheSetupProgramThatIsThere) {
     ASSERT_NE(afterword_.find(tail), std::string::npos) << afterword_;
     EXPECT_EQ(afterword_.substr(afterword_.find(tail) + tail.size()), c.wayOut) << c.setup;
   }
+}
+
+// A run that ends at the report's key prompt, by a signal or the end of input,
+// still leaves its line for standard error.
+TEST_F(Failing, TheLineOutlivesAnEndAtTheKeyPrompt) {
+  std::filesystem::remove(dir_ / "QZSETUP.EXE");
+  reply("d");  // no key for "Hit any key to return to system"
+  std::string line;
+  try {
+    run();
+  } catch (const InputEnded& ended) {
+    line = ended.afterword;
+  }
+  EXPECT_EQ(rowText(screen_, 5), "Hit any key to return to system");
+  EXPECT_TRUE(line.starts_with("quillzap: File not found; the setup program QZSETUP.EXE, which writes ")) << line;
 }
 
 // The report names what went wrong in the hand-over, not the failure that led to it.
@@ -556,8 +572,10 @@ TEST_F(Failing, AnInternalFailureGoesStraightToTheFatalReport) {
   } keys;
   writeFile("QUILLZAP.CFG", kConfig);
   FileSlot slot(test::realDisk());
-  Session session{.screen = screen_, .keys = keys, .slot = slot, .clock = clock_, .afterword = afterword_};
-  EXPECT_EQ(runProgram(session, test::realDisk(), host_), 2);
+  Session session{.screen = screen_, .keys = keys, .slot = slot, .clock = clock_};
+  RunOutcome outcome = runProgram(session, test::realDisk(), host_);
+  afterword_ = outcome.afterword;
+  EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(rowText(screen_, 16).substr(0, 71),
             "Unprintable error in line No line number in module QUILLZAP at address ")
       << "below the menu's choice prompt";
