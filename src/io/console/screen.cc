@@ -143,13 +143,6 @@ int Screen::lastUsedRow() const {
   return 0;
 }
 
-void Screen::writeGlyph(std::uint8_t b) {
-  // A full row leaves the cursor one past column 80; the next glyph wraps.
-  if (cursor_.col > kCols) lineEnd();
-  putGlyph(cursor_.row, cursor_.col, b);
-  ++cursor_.col;
-}
-
 void Screen::writeControl(std::uint8_t b) {
   switch (b) {
     case 0x07: beep(); break;

@@ -74,7 +74,6 @@ class Screen {
 
  private:
   static int index(int row, int col) { return (row - 1) * kCols + (col - 1); }
-  void writeGlyph(std::uint8_t b);
   void writeRun(const std::uint8_t* glyphs, size_t n);
   void writeControl(std::uint8_t b);
   void clearTextWindow();
