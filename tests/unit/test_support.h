@@ -229,7 +229,6 @@ inline bool giveAway(const std::filesystem::path& p) {
   return ::geteuid() == 0 && ::lchown(p.c_str(), 65534, 65534) == 0;
 }
 
-/// A row of the screen with trailing blanks removed, for readable comparisons.
 /// The number of the failure f raises, or 0 when it raises none.
 inline int failureOf(const std::function<void()>& f) {
   try {
@@ -254,6 +253,7 @@ inline std::vector<std::string> readItems(const std::function<std::string()>& ne
   return out;
 }
 
+/// A row of the screen with trailing blanks removed, for readable comparisons.
 inline std::string rowText(const Screen& s, int row) {
   std::string r(s.row(row));
   r.erase(r.find_last_not_of(' ') + 1);
