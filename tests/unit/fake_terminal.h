@@ -44,12 +44,12 @@ class FakeTerminal final : public Terminal {
   }
 
   ReadResult read(int timeoutMs) override {
-    ++readCount_;
-    if (timeoutMs < 0) ++blockingReads_;
+    ++readCount;
+    if (timeoutMs < 0) ++blockingReads;
     ReadResult r;
     if (!reads_.empty() && reads_.front().waitedMs == kIdle) {
       reads_.pop_front();
-      if (timeoutMs < 0) ++blockedWhileIdle_;
+      if (timeoutMs < 0) ++blockedWhileIdle;
       r.ended = timeoutMs < 0;
       r.waitedMs = std::max(timeoutMs, 0);
     } else if (!reads_.empty()) {
@@ -62,16 +62,16 @@ class FakeTerminal final : public Terminal {
     }
     return r;
   }
-  void write(std::string_view bytes) override { (tty_ ? screenBytes_ : output_) += bytes; }
+  void write(std::string_view bytes) override { (tty_ ? screenBytes : output) += bytes; }
   TerminalSize size() override { return size_; }
-  void restore() override { ++restores_; }
+  void restore() override { ++restores; }
 
-  std::string screenBytes_;
-  std::string output_;
-  int readCount_ = 0;
-  int blockingReads_ = 0;
-  int restores_ = 0;
-  int blockedWhileIdle_ = 0;  ///< waits without a limit where the user typed nothing
+  std::string screenBytes;
+  std::string output;
+  int readCount = 0;
+  int blockingReads = 0;
+  int restores = 0;
+  int blockedWhileIdle = 0;  ///< waits without a limit where the user typed nothing
 
  private:
   static constexpr int kIdle = -1;

@@ -161,32 +161,33 @@ class AdvancingClock final : public Clock {
 
 class FakeHost final : public Host {
  public:
-  explicit FakeHost(std::vector<std::string> args = {}, int refusal = 0) : args_(std::move(args)), refusal_(refusal) {}
-  const std::vector<std::string>& arguments() const override { return args_; }
+  explicit FakeHost(std::vector<std::string> givenArgs = {}, int refusedWith = 0)
+      : args(std::move(givenArgs)), refusal(refusedWith) {}
+  const std::vector<std::string>& arguments() const override { return args; }
   void handBackTerminal() override {
-    ++handedBack_;
-    if (onHandBack_) onHandBack_();
+    ++handedBack;
+    if (onHandBack) onHandBack();
   }
   /// Records the file open on fd, as the system would run it, its first bytes
   /// and the arguments.
-  int replaceProcess(int fd, const std::vector<std::string>& argv) override {
+  int replaceProcess(int fd, const std::vector<std::string>& given) override {
     std::error_code ec;
-    replacedWith_ = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+    replacedWith = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
     char head[64];
     ssize_t n = ::pread(fd, head, sizeof head, 0);
-    ran_.assign(head, n > 0 ? static_cast<size_t>(n) : 0);
-    argv_ = argv;
-    return -refusal_;
+    ran.assign(head, n > 0 ? static_cast<size_t>(n) : 0);
+    argv = given;
+    return -refusal;
   }
-  std::string ownSetupProgram() const override { return setupProgram_; }
-  std::vector<std::string> args_;
-  int refusal_;  ///< the errno the system refuses the start with
-  int handedBack_ = 0;
-  std::function<void()> onHandBack_;  ///< runs between the key prompt and the exec
-  std::string replacedWith_;
-  std::string ran_;
-  std::vector<std::string> argv_;
-  std::string setupProgram_ = "/opt/qz/bin/qzsetup";  ///< the one advice names
+  std::string ownSetupProgram() const override { return setupProgram; }
+  std::vector<std::string> args;
+  int refusal;  ///< the errno the system refuses the start with
+  int handedBack = 0;
+  std::function<void()> onHandBack;  ///< runs between the key prompt and the exec
+  std::string replacedWith;
+  std::string ran;
+  std::vector<std::string> argv;
+  std::string setupProgram = "/opt/qz/bin/qzsetup";  ///< the one advice names
 };
 
 /// A scratch directory that is the working directory while the test runs.

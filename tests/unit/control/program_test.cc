@@ -85,7 +85,7 @@ TEST_F(Run, TypicalRun) {
   EXPECT_EQ(afterword_, "") << "a run that went well adds nothing";
   EXPECT_EQ(readFile("QZ.XXX"), "") << "left behind empty";
   EXPECT_EQ(clock_.reads(), 2) << "date and time, each read once";
-  EXPECT_EQ(host_.replacedWith_, "");
+  EXPECT_EQ(host_.replacedWith, "");
   EXPECT_EQ(state_.userId, "76543,210");
   EXPECT_EQ(state_.closingCommand, "CD \\");
 }
@@ -231,7 +231,7 @@ class Failing : public Run {
   void expectSetupRefusedAsUnsafe() {
     EXPECT_EQ(run(), 2);
     EXPECT_EQ(rowText(screen_, 3).substr(0, 31), "Path/File access error in line ");
-    EXPECT_EQ(host_.replacedWith_, "");
+    EXPECT_EQ(host_.replacedWith, "");
     EXPECT_NE(afterword_.find("QZSETUP.EXE was not run: it is no regular file, or another user can change it"),
               std::string::npos)
         << afterword_;
@@ -240,15 +240,15 @@ class Failing : public Run {
 
 TEST_F(Failing, NoConfigurationHandsOverAfterTheDownloadDirectory) {
   std::filesystem::remove(dir_ / "QUILLZAP.CFG");
-  host_.refusal_ = ENOEXEC;
+  host_.refusal = ENOEXEC;
   reply("C:\\DL").anyKey();
   EXPECT_EQ(run(), 255);
   EXPECT_EQ(rowText(screen_, 1), "Enter Download Directory for this file: C:\\DL");
   EXPECT_EQ(rowText(screen_, 3), "Hit any key to return to system");
   EXPECT_EQ(keys_.remaining(), 0u) << "the key prompt took its key";
-  EXPECT_EQ(host_.handedBack_, 1);
-  EXPECT_EQ(host_.replacedWith_, (dir_ / "QZSETUP.EXE").string());
-  EXPECT_EQ(host_.argv_, (std::vector<std::string>{(dir_ / "QZSETUP.EXE").string(), "-x", "tail arg"}));
+  EXPECT_EQ(host_.handedBack, 1);
+  EXPECT_EQ(host_.replacedWith, (dir_ / "QZSETUP.EXE").string());
+  EXPECT_EQ(host_.argv, (std::vector<std::string>{(dir_ / "QZSETUP.EXE").string(), "-x", "tail arg"}));
   EXPECT_EQ(rowText(screen_, 5), "run-time error R6006");
   EXPECT_EQ(rowText(screen_, 6), "- bad format on exec");
 }
@@ -275,7 +275,7 @@ TEST_F(Failing, RefusalsToStartTheSetupProgram) {
     screen_ = Screen();
     keys_ = ScriptedKeys();
     keys_.setInteractive(true);
-    host_.refusal_ = c.err;
+    host_.refusal = c.err;
     reply("d").anyKey();
     EXPECT_EQ(run(), c.status) << c.err;
     EXPECT_EQ(rowText(screen_, 5), c.first) << c.err;
@@ -296,7 +296,7 @@ TEST_F(Failing, NoSetupProgramEndsWithTheFatalReport) {
   EXPECT_EQ(report.substr(0, 68), "File not found in line No line number in module QUILLZAP at address ");
   EXPECT_EQ(report.size(), 77u);
   EXPECT_EQ(rowText(screen_, 5), "Hit any key to return to system");
-  EXPECT_EQ(host_.replacedWith_, "");
+  EXPECT_EQ(host_.replacedWith, "");
   EXPECT_EQ(afterword_,
             "quillzap: File not found; the setup program QZSETUP.EXE, which writes QUILLZAP.CFG, is not in the "
             "current directory: run /opt/qz/bin/qzsetup here to write QUILLZAP.CFG, or link it: ln -s "
@@ -325,7 +325,7 @@ TEST_F(Failing, TheWayOutNamesTheSetupProgramThatIsThere) {
     std::filesystem::remove(dir_ / "QZSETUP.EXE");
     screen_ = Screen();
     keys_ = ScriptedKeys();
-    host_.setupProgram_ = c.setup;
+    host_.setupProgram = c.setup;
     reply("d").anyKey();
     EXPECT_EQ(run(), 2);
     std::string_view tail = "is not in the current directory: ";
@@ -394,13 +394,13 @@ INSTANTIATE_TEST_SUITE_P(Failing, PlantedSetup,
 TEST_F(Failing, TheSetupProgramThatRunsIsTheOneVetted) {
   std::filesystem::remove(dir_ / "QUILLZAP.CFG");
   writeFile("QZSETUP.EXE", "#!/bin/sh\n# vetted\n");
-  host_.onHandBack_ = [&] {  // swapped while the key prompt waited
+  host_.onHandBack = [&] {  // swapped while the key prompt waited
     writeFile("SWAPPED", "#!/bin/sh\n# swapped\n");
     std::filesystem::rename(dir_ / "SWAPPED", dir_ / "QZSETUP.EXE");
   };
   reply("d").anyKey();
   run();
-  EXPECT_EQ(host_.ran_, "#!/bin/sh\n# vetted\n");
+  EXPECT_EQ(host_.ran, "#!/bin/sh\n# vetted\n");
 }
 
 // A directory in which another user can replace the setup program.
@@ -416,7 +416,7 @@ TEST_F(Failing, AConfigurationOthersCanChangeHandsOver) {
   ASSERT_EQ(chmod("QUILLZAP.CFG", 0666), 0);
   reply("d").anyKey();
   run();
-  EXPECT_EQ(host_.replacedWith_, (dir_ / "QZSETUP.EXE").string());
+  EXPECT_EQ(host_.replacedWith, (dir_ / "QZSETUP.EXE").string());
   EXPECT_EQ(state_.closingCommand, "") << "nothing of it was used";
 }
 
@@ -425,21 +425,21 @@ TEST_F(Failing, AFifoForAConfigurationIsAFailureNotAWait) {
   ASSERT_EQ(mkfifo("QUILLZAP.CFG", 0600), 0);
   reply("d").anyKey();
   run();
-  EXPECT_EQ(host_.replacedWith_, (dir_ / "QZSETUP.EXE").string()) << "handed over at once";
+  EXPECT_EQ(host_.replacedWith, (dir_ / "QZSETUP.EXE").string()) << "handed over at once";
 }
 
 TEST_F(Failing, SetupProgramFoundInAnyCase) {
   std::filesystem::rename(dir_ / "QZSETUP.EXE", dir_ / "qzsetup.exe");
   reply("d").anyKey();
   run();
-  EXPECT_EQ(host_.replacedWith_, (dir_ / "qzsetup.exe").string());
+  EXPECT_EQ(host_.replacedWith, (dir_ / "qzsetup.exe").string());
 }
 
 TEST_F(Failing, TooFewItemsHandOver) {
   writeFile("QUILLZAP.CFG", "a\r\nb\r\nc\r\nd\r\n");
   reply("d").anyKey();
   run();
-  EXPECT_NE(host_.replacedWith_, "");
+  EXPECT_NE(host_.replacedWith, "");
   EXPECT_EQ(readFile("QUILLZAP.CFG"), "a\r\nb\r\nc\r\nd\r\n");
 }
 
@@ -449,11 +449,11 @@ TEST_F(Failing, RejectedCommandFileNamesHandOverAndKeepThePreviousFile) {
     writeFile("QUILLZAP.CFG", kConfig);
     keys_ = ScriptedKeys();
     keys_.setInteractive(true);
-    host_.replacedWith_.clear();
+    host_.replacedWith.clear();
     screen_ = Screen();
     reply("d").choose('2').reply("FORUM").choose('1').reply(name).anyKey();
     EXPECT_EQ(run(), 255) << name;
-    EXPECT_NE(host_.replacedWith_, "") << name;
+    EXPECT_NE(host_.replacedWith, "") << name;
     EXPECT_EQ(readFile("QZ.XXX"), "TRANSMIT \"GO FORUM!\"\r\nWAITFOR \"^G\"\r\n") << name;
     // After the reply nothing more is written before the key prompt.
     int prompt = rowOf("Hit any key to return to system");
@@ -472,7 +472,7 @@ TEST_F(Failing, FullDiskKeepsWhatFittedAndHandsOver) {
   for (int i = 0; i < 50; ++i) reply("file" + std::to_string(i) + ".zip");
   reply("").choose('5').anyKey();
   EXPECT_EQ(run(disk), 255);
-  EXPECT_NE(host_.replacedWith_, "");
+  EXPECT_NE(host_.replacedWith, "");
   std::string got = readFile("FULL.CMD");
   EXPECT_EQ(got.size(), 700u);
   EXPECT_EQ(got.substr(0, 100), test::goldenFile("typical.cmd").substr(0, 100));
@@ -511,7 +511,7 @@ TEST_F(Failing, ALineTooLongKeepsEveryLineBeforeIt) {
     if (c.signOff) choose('5');
     anyKey();
     std::string atHandOver;
-    host_.onHandBack_ = [&] { atHandOver = readFile("TEST.CMD"); };
+    host_.onHandBack = [&] { atHandOver = readFile("TEST.CMD"); };
     EXPECT_EQ(run(), 255) << c.what;
     EXPECT_EQ(atHandOver, c.onDisk) << c.what;
   }
@@ -527,7 +527,7 @@ TEST_F(Failing, AWriteOutThatFailsAtTheHandOverIsNamed) {
   int report = rowOf("Hit any key to return to system") - 2;
   ASSERT_GT(report, 0);
   EXPECT_EQ(rowText(screen_, report).substr(0, 18), "Disk full in line ");
-  EXPECT_EQ(host_.replacedWith_, "");
+  EXPECT_EQ(host_.replacedWith, "");
   EXPECT_EQ(afterword_, "quillzap: Out of string space; then " + (dir_ / "TEST.CMD").string() +
                             " could not be written out (Disk full), so the setup program QZSETUP.EXE was not "
                             "started; what reached the disk is kept");
@@ -542,7 +542,7 @@ TEST_F(Failing, BreakAtAPromptEndsWithoutTheTrap) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(rowText(screen_, 22), "    Enter Library Number: 12*Break*");
   EXPECT_EQ(rowText(screen_, 23), "Hit any key to return to system");
-  EXPECT_EQ(host_.replacedWith_, "");
+  EXPECT_EQ(host_.replacedWith, "");
   EXPECT_EQ(slotAfter_, FileSlot::Mode::Closed) << "closed before the key prompt";
   EXPECT_EQ(readFile("QZ.XXX"), "TRANSMIT \"GO F!\"\r\nWAITFOR \"^G\"\r\n") << "written out and closed";
 }
@@ -579,7 +579,7 @@ TEST_F(Failing, AnInternalFailureGoesStraightToTheFatalReport) {
   EXPECT_EQ(rowText(screen_, 16).substr(0, 71),
             "Unprintable error in line No line number in module QUILLZAP at address ")
       << "below the menu's choice prompt";
-  EXPECT_EQ(host_.replacedWith_, "") << "no hand-over";
+  EXPECT_EQ(host_.replacedWith, "") << "no hand-over";
   EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed);
   EXPECT_EQ(afterword_,
             "quillzap: an internal failure ended the run (std::bad_alloc); the lines written before it "

@@ -19,11 +19,11 @@ TEST(Console, WaitDrawsOnlyWhenAboutToBlock) {
   Console c(t, t.setup());
   c.screen().writeText("x");
   EXPECT_EQ(c.wait(), Key::ordinary('a'));
-  size_t drawn = t.screenBytes_.size();
+  size_t drawn = t.screenBytes.size();
   EXPECT_GT(drawn, 0u);
   c.screen().writeText("y");
   EXPECT_EQ(c.wait(), Key::ordinary('b')) << "type-ahead is already decoded";
-  EXPECT_EQ(t.screenBytes_.size(), drawn) << "no frame while keys are waiting";
+  EXPECT_EQ(t.screenBytes.size(), drawn) << "no frame while keys are waiting";
 }
 
 TEST(Console, EndOfRedirectedInputEndsTheProgram) {
@@ -68,12 +68,12 @@ TEST(Console, RedirectedOutputGetsTheFinalScreenAsText) {
   c.screen().place(2, 3);
   c.screen().writeText("\xC9\xCD hi  ");
   c.shutdown();
-  EXPECT_EQ(t.screenBytes_, "");
-  EXPECT_EQ(t.output_, "\n  \u2554\u2550 hi\n");
+  EXPECT_EQ(t.screenBytes, "");
+  EXPECT_EQ(t.output, "\n  \u2554\u2550 hi\n");
   c.screen().place(4, 1);
   c.screen().writeText("more");
   c.shutdown();
-  EXPECT_EQ(t.output_, "\n  \u2554\u2550 hi\n\nmore\n") << "a second dump adds only the rows after the first";
+  EXPECT_EQ(t.output, "\n  \u2554\u2550 hi\n\nmore\n") << "a second dump adds only the rows after the first";
 }
 
 // A reply that wraps onto the next row, then input that ends: the text dump
@@ -88,7 +88,7 @@ TEST(Console, TheRedirectedScreenKeepsTheRowAReplyWrappedOnto) {
   EXPECT_THROW(promptedReply(c.screen(), c, "    Enter Filename to Download: "), InputEnded);
   c.shutdown();
   std::string shown = "    Enter Filename to Download: " + reply;
-  EXPECT_EQ(t.output_, std::string(21, '\n') + shown.substr(0, 80) + "\n" + shown.substr(80) + "\n");
+  EXPECT_EQ(t.output, std::string(21, '\n') + shown.substr(0, 80) + "\n" + shown.substr(80) + "\n");
 }
 
 // The VT220's F13 to F20 (Shift+F1 to F8 on the Linux console and in
@@ -138,12 +138,12 @@ TEST(Console, ResizeRedrawsTheWholeScreen) {
   Console c(t, t.setup());
   c.screen().writeText("menu");
   c.present();
-  t.screenBytes_.clear();
+  t.screenBytes.clear();
   t.resize(30, 90);
   t.queueInput("a");
   EXPECT_EQ(c.wait(), Key::ordinary('a'));
-  EXPECT_EQ(t.screenBytes_.substr(0, 13), "\x1B(B\x1B[m\x1B[H\x1B[2J");
-  EXPECT_NE(t.screenBytes_.find("menu"), std::string::npos);
+  EXPECT_EQ(t.screenBytes.substr(0, 13), "\x1B(B\x1B[m\x1B[H\x1B[2J");
+  EXPECT_NE(t.screenBytes.find("menu"), std::string::npos);
 }
 
 // Signals come through the terminal's reads, so a fake one can deliver them.
@@ -165,11 +165,11 @@ TEST(Console, ABreakATerminationAndAStopArriveThroughTheTerminal) {
   t.queue(resumed);  // the read after the screen was given back
   t.queueInput("b");
   c.screen().writeText("menu");
-  t.screenBytes_.clear();
+  t.screenBytes.clear();
   EXPECT_EQ(c.wait(), Key::ordinary('b'));
-  EXPECT_EQ(t.restores_, 1) << "the terminal's modes were given back before the stop";
-  size_t shown = t.screenBytes_.find("\x1B[?25h");
-  size_t redrawn = t.screenBytes_.find("\x1B[H\x1B[2J");
+  EXPECT_EQ(t.restores, 1) << "the terminal's modes were given back before the stop";
+  size_t shown = t.screenBytes.find("\x1B[?25h");
+  size_t redrawn = t.screenBytes.find("\x1B[H\x1B[2J");
   EXPECT_NE(shown, std::string::npos) << "the cursor shown while stopped";
   ASSERT_NE(redrawn, std::string::npos) << "the whole screen again after the resume";
   EXPECT_LT(shown, redrawn);
@@ -220,7 +220,7 @@ TEST(Console, ALoneEscThenNothingErasesTheReplyWithoutAnotherKey) {
   t.queueInput("x\r");
   Console c(t, t.setup());
   EXPECT_EQ(promptedReply(c.screen(), c, "? "), "x");
-  EXPECT_EQ(t.blockedWhileIdle_, 0) << "the wait after a lone Esc has a limit";
+  EXPECT_EQ(t.blockedWhileIdle, 0) << "the wait after a lone Esc has a limit";
 }
 
 }  // namespace
