@@ -35,6 +35,9 @@ class MemoryDisk : public Disk, public ReplaceSteps {
   std::vector<std::string> log;
   /// Bytes the disk takes in all before it is full.
   size_t room = SIZE_MAX;
+  /// What a write meets once room is used up: a full disk, or EFBIG for a file
+  /// size limit, EIO for a failing device.
+  int fullError = ENOSPC;
 
   /// The call of op after `after` successful ones fails with err (once).
   void failOn(Op op, int err, int after = 0) { faults_.push_back({op, err, after}); }
@@ -86,7 +89,7 @@ class MemoryDisk : public Disk, public ReplaceSteps {
   }
   ssize_t write(int fd, const char* b, size_t n) override {
     if (int err = fault(Op::Write, "write " + pathOf(fd) + " " + std::to_string(n))) return -err;
-    if (room == 0) return -ENOSPC;
+    if (room == 0) return -fullError;
     size_t take = std::min(n, room);
     room -= take;
     files[pathOf(fd)].append(b, take);
@@ -133,6 +136,8 @@ class MemoryDisk : public Disk, public ReplaceSteps {
     }
     return paths;
   }
+  /// The file that descriptor fd was opened on.
+  std::string pathOf(int fd) const { return opened(fd).path; }
   /// Descriptors still open.
   int openCount() const {
     return static_cast<int>(std::count_if(open_.begin(), open_.end(), [](const Open& o) { return !o.closed; }));
@@ -165,7 +170,6 @@ class MemoryDisk : public Disk, public ReplaceSteps {
   }
   Open& opened(int fd) { return open_.at(static_cast<size_t>(fd - base_)); }
   const Open& opened(int fd) const { return open_.at(static_cast<size_t>(fd - base_)); }
-  std::string pathOf(int fd) const { return opened(fd).path; }
   int open(const std::string& p) {
     open_.push_back({p, 0, false});
     return base_ + static_cast<int>(open_.size() - 1);

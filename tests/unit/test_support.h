@@ -24,7 +24,7 @@
 #include "io/console/screen.h"
 #include "io/failure.h"
 #include "io/files/disk.h"
-#include "io/files/replace_file.h"
+#include "memory_disk.h"
 
 namespace qz::test {
 
@@ -83,47 +83,6 @@ class ScriptedKeys final : public KeySource {
   size_t discarded_ = 0;
 };
 
-// The real disk, fenced, for a fake to change one road of; a replace takes its steps
-// through the same calls, so a fake's write is a replace's write too.
-class DelegatingDisk : public Disk, public ReplaceSteps {
- public:
-  int openRead(const std::string& p) override { return realDisk().openRead(p); }
-  int openWrite(const std::string& p) override { return realDisk().openWrite(p); }
-  int truncate(int fd) override { return realDisk().truncate(fd); }
-  int createNew(const std::string& p) override { return realDisk().createNew(p); }
-  int sync(int fd) override { return realDisk().sync(fd); }
-  int rename(const std::string& f, const std::string& t) override { return realDisk().rename(f, t); }
-  int remove(const std::string& p) override { return realDisk().remove(p); }
-  int replaceFile(const std::string& p, std::string_view bytes) override { return replaceThrough(*this, p, bytes); }
-  ssize_t read(int fd, char* b, size_t n) override { return realDisk().read(fd, b, n); }
-  ssize_t write(int fd, const char* b, size_t n) override { return realDisk().write(fd, b, n); }
-  int close(int fd) override { return realDisk().close(fd); }
-  std::string currentDirectory() override { return realDisk().currentDirectory(); }
-  int list(const std::string& d, std::vector<std::string>& n) override { return realDisk().list(d, n); }
-  bool exists(const std::string& p) override { return realDisk().exists(p); }
-  OpenFile openProgram(const std::string& p) override { return realDisk().openProgram(p); }
-  Replaceable mayReplace(const std::string& p) override { return realDisk().mayReplace(p); }
-  int followOwnLinks(const std::string& p, std::string& t) override { return realDisk().followOwnLinks(p, t); }
-};
-
-// The real disk, until a set number of bytes has been written: then it is full.
-class FillingDisk final : public DelegatingDisk {
- public:
-  explicit FillingDisk(size_t room, int err = ENOSPC) : room_(room), err_(err) {}
-  ssize_t write(int fd, const char* b, size_t n) override {
-    ++writes_;
-    if (room_ == 0) return -err_;
-    size_t take = std::min(n, room_);
-    room_ -= take;
-    return realDisk().write(fd, b, take);
-  }
-  int writes_ = 0;
-
- private:
-  size_t room_;
-  int err_;
-};
-
 inline Key enter() { return Key::ordinary(kEnter); }
 inline Key ext(std::uint8_t scan) { return Key::extended(scan); }
 
@@ -171,11 +130,16 @@ class FakeHost final : public Host {
   /// Records the file open on fd, as the system would run it, its first bytes
   /// and the arguments.
   int replaceProcess(int fd, const std::vector<std::string>& given) override {
-    std::error_code ec;
-    replacedWith = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
-    char head[64];
-    ssize_t n = ::pread(fd, head, sizeof head, 0);
-    ran.assign(head, n > 0 ? static_cast<size_t>(n) : 0);
+    if (disk != nullptr) {
+      replacedWith = disk->pathOf(fd);
+      ran = disk->files.at(replacedWith).substr(0, 64);
+    } else {
+      std::error_code ec;
+      replacedWith = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+      char head[64];
+      ssize_t n = ::pread(fd, head, sizeof head, 0);
+      ran.assign(head, n > 0 ? static_cast<size_t>(n) : 0);
+    }
     argv = given;
     return -refusal;
   }
@@ -188,6 +152,8 @@ class FakeHost final : public Host {
   std::string ran;
   std::vector<std::string> argv;
   std::string setupProgram = "/opt/qz/bin/qzsetup";  ///< the one advice names
+  /// The disk whose descriptor the program is given by, when it is in memory.
+  const MemoryDisk* disk = nullptr;
 };
 
 /// A scratch directory that is the working directory while the test runs.

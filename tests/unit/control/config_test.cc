@@ -99,15 +99,16 @@ TEST_F(ConfigFile, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
   EXPECT_EQ(entries, 2u) << "no temporary file is left behind";
 }
 
-TEST_F(ConfigFile, AFullDiskLeavesTheOldFileAndNoLeftovers) {
-  writeFile("QUILLZAP.CFG", "old\r\n");
+TEST(ConfigWriterSteps, AFullDiskLeavesTheOldFileAndNoLeftovers) {
   for (int err : {ENOSPC, EIO}) {
-    test::FillingDisk disk(10, err);
-    std::string why = writeConfiguration(disk, (dir_ / "QUILLZAP.CFG").string(), {"a", "b", "c", "d", "e"});
+    test::MemoryDisk disk;
+    disk.files["/m/QUILLZAP.CFG"] = "old\r\n";
+    disk.room = 10;
+    disk.fullError = err;
+    std::string why = writeConfiguration(disk, "/m/QUILLZAP.CFG", {"a", "b", "c", "d", "e"});
     EXPECT_EQ(why, std::strerror(err));
-    EXPECT_EQ(readFile("QUILLZAP.CFG"), "old\r\n");
-    size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(disk.files["/m/QUILLZAP.CFG"], "old\r\n");
+    size_t entries = disk.files.size();
     EXPECT_EQ(entries, 1u) << "the partly written file is gone";
   }
 }

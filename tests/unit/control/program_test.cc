@@ -24,8 +24,9 @@ using test::ScriptedKeys;
 
 constexpr const char* kConfig = "\"76543,210\"\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELVANE\r\n";
 
-// A whole run against a scratch directory, a fixed clock and a stand-in host.
-class Run : public test::ScratchDir {
+// A whole run with scripted keys, a fixed clock and a stand-in host, on the
+// disk that the fixture chooses.
+class WholeRun {
  public:
   int run(Disk& disk) {
     FileSlot slot(disk);
@@ -36,21 +37,20 @@ class Run : public test::ScratchDir {
     afterword_ = outcome.afterword;
     return outcome.status;
   }
-  int run() { return run(test::realDisk()); }
-  Run& reply(std::string_view text) {
+  WholeRun& reply(std::string_view text) {
     keys_.type(text).press(enter());
     return *this;
   }
-  Run& press(Key k) {
+  WholeRun& press(Key k) {
     keys_.press(std::move(k));
     return *this;
   }
   /// The key that answers "Hit any key to return to system".
-  Run& anyKey() {
+  WholeRun& anyKey() {
     keys_.later(Key::ordinary('k'));
     return *this;
   }
-  Run& choose(char c) {
+  WholeRun& choose(char c) {
     keys_.type(std::string(1, c));
     return *this;
   }
@@ -60,12 +60,6 @@ class Run : public test::ScratchDir {
     }
     return 0;
   }
-  std::vector<std::string> files() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 
   Screen screen_;
   ScriptedKeys keys_;
@@ -74,6 +68,31 @@ class Run : public test::ScratchDir {
   ScriptState state_;
   std::string afterword_;                              ///< the run's line for standard error
   FileSlot::Mode slotAfter_ = FileSlot::Mode::Closed;  ///< as the run left it, before the slot goes
+};
+
+// In memory: the files that a run reads and writes are the memory disk's.
+class Run : public ::testing::Test, public WholeRun {
+ public:
+  Run() { host_.disk = &disk_; }
+  using WholeRun::run;
+  int run() { return run(disk_); }
+  void writeFile(const std::string& name, const std::string& bytes) { disk_.files[path(name)] = bytes; }
+  std::string readFile(const std::string& name) {
+    auto file = disk_.files.find(path(name));
+    return file == disk_.files.end() ? "" : file->second;
+  }
+  /// The names in the working directory, sorted.
+  std::vector<std::string> files() {
+    std::vector<std::string> names;
+    for (const auto& [p, bytes] : disk_.files) names.push_back(p.substr(kDir.size() + 1));
+    return names;
+  }
+
+  const std::string kDir = "/m";
+  test::MemoryDisk disk_{kDir};
+
+ private:
+  std::string path(const std::string& name) const { return kDir + "/" + name; }
 };
 
 TEST_F(Run, TypicalRun) {
@@ -124,10 +143,10 @@ TEST_F(Run, ARepliesLastColumnsStayWhenTheDownloadPromptIsAskedAgain) {
     Screen& screen_;
     std::string seen_;
   } watch(keys_, screen_);
-  FileSlot slot(test::realDisk());
+  FileSlot slot(disk_);
   Session session{.screen = screen_, .keys = watch, .slot = slot, .clock = clock_};
-  EXPECT_EQ(runProgram(session, test::realDisk(), host_).status, 0);
-  EXPECT_EQ(watch.seen_, "  YZ") << "columns 77 to 80 when the prompt stood again";
+  EXPECT_EQ(runProgram(session, disk_, host_).status, 0);
+  EXPECT_EQ(watch.seen, "  YZ") << "columns 77 to 80 when the prompt stood again";
 }
 
 struct GoldenCase {
@@ -169,7 +188,7 @@ TEST_F(Run, GoldenFiles) {
        "wide_line.cmd"},
   };
   for (const auto& c : cases) {
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path());
+    disk_.files.clear();
     writeFile("QUILLZAP.CFG", c.config);
     keys_ = ScriptedKeys();
     clock_ = AdvancingClock({2026, 12, 22, 9, 5, 7, 30}, 5);
@@ -218,11 +237,15 @@ TEST_F(Run, DownloadPromptRowIsBlankedBeforeEveryName) {
   EXPECT_EQ(rowText(screen_, 23), "") << "the first reply's row below was left alone";
 }
 
-// Keys and screen are the terminal here, so the key prompt is shown.
-class Failing : public Run {
+// Keys and screen are the terminal here, so the key prompt is shown; the disk
+// is the real one, in a scratch directory, as the setup program is vetted by
+// its owner and modes.
+class Failing : public test::ScratchDir, public WholeRun {
  protected:
+  using WholeRun::run;
+  int run() { return run(posixDisk()); }
   void SetUp() override {
-    Run::SetUp();
+    test::ScratchDir::SetUp();
     keys_.setInteractive(true);
     writeFile("QZSETUP.EXE", "#!/bin/sh\n");
     std::filesystem::permissions(dir_ / "QZSETUP.EXE", std::filesystem::perms::owner_all);
@@ -465,13 +488,15 @@ TEST_F(Failing, RejectedCommandFileNamesHandOverAndKeepThePreviousFile) {
   }
 }
 
-TEST_F(Failing, FullDiskKeepsWhatFittedAndHandsOver) {
+TEST_F(Run, FullDiskKeepsWhatFittedAndHandsOver) {
+  keys_.setInteractive(true);
+  writeFile("QZSETUP.EXE", "#!/bin/sh\n");
   writeFile("QUILLZAP.CFG", kConfig);
-  test::FillingDisk disk(700);
+  disk_.room = 700;
   reply("C:\\DL").choose('1').reply("full").choose('4');
   for (int i = 0; i < 50; ++i) reply("file" + std::to_string(i) + ".zip");
   reply("").choose('5').anyKey();
-  EXPECT_EQ(run(disk), 255);
+  EXPECT_EQ(run(), 255);
   EXPECT_NE(host_.replacedWith, "");
   std::string got = readFile("FULL.CMD");
   EXPECT_EQ(got.size(), 700u);
@@ -519,16 +544,18 @@ TEST_F(Failing, ALineTooLongKeepsEveryLineBeforeIt) {
 
 // The hand-over cannot write out the lines the failure left in the buffer: the
 // line on standard error names that, not the setup program, which is fine.
-TEST_F(Failing, AWriteOutThatFailsAtTheHandOverIsNamed) {
+TEST_F(Run, AWriteOutThatFailsAtTheHandOverIsNamed) {
+  keys_.setInteractive(true);
+  writeFile("QZSETUP.EXE", "#!/bin/sh\n");
   writeFile("QUILLZAP.CFG", "\"76543,210\"\r\n" + std::string(32767, 'p') + "\r\n555-1234\r\nCD \\\r\nC:\\X\r\n");
-  test::FillingDisk disk(0);
+  disk_.room = 0;
   reply("C:\\DL").choose('1').reply("test").anyKey();  // line 21 is too long: 20 lines wait in the buffer
-  EXPECT_EQ(run(disk), 2);
+  EXPECT_EQ(run(), 2);
   int report = rowOf("Hit any key to return to system") - 2;
   ASSERT_GT(report, 0);
   EXPECT_EQ(rowText(screen_, report).substr(0, 18), "Disk full in line ");
   EXPECT_EQ(host_.replacedWith, "");
-  EXPECT_EQ(afterword_, "quillzap: Out of string space; then " + (dir_ / "TEST.CMD").string() +
+  EXPECT_EQ(afterword_, "quillzap: Out of string space; then " + kDir + "/TEST.CMD" +
                             " could not be written out (Disk full), so the setup program QZSETUP.EXE was not "
                             "started; what reached the disk is kept");
 }

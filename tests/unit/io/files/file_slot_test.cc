@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -17,8 +18,21 @@ namespace qz {
 namespace {
 
 using test::failureOf;
-using test::FillingDisk;
+using test::MemoryDisk;
 using FileSlotTest = test::ScratchDir;
+
+// A disk in memory that takes room bytes, then answers writes with err.
+MemoryDisk fillingDisk(size_t room, int err = ENOSPC) {
+  MemoryDisk disk;
+  disk.room = room;
+  disk.fullError = err;
+  return disk;
+}
+
+int writesTo(const MemoryDisk& disk) {
+  return static_cast<int>(std::count_if(disk.log.begin(), disk.log.end(),
+                                        [](const std::string& call) { return call.starts_with("write "); }));
+}
 
 TEST_F(FileSlotTest, WritesLinesWithCrLfUnchanged) {
   FileSlot slot(test::realDisk());
@@ -56,8 +70,8 @@ TEST_F(FileSlotTest, NewFilesAreForTheOwnerOnlyAndOldOnesKeepTheirMode) {
   EXPECT_EQ(readFile("OLD.CMD"), "new\r\n");
 }
 
-TEST_F(FileSlotTest, FullDiskKeepsAnExactPrefixClosesThenFails) {
-  FillingDisk disk(600);
+TEST(FileSlotDisk, FullDiskKeepsAnExactPrefixClosesThenFails) {
+  MemoryDisk disk = fillingDisk(600);
   FileSlot slot(disk);
   slot.openForWriting("full.cmd");
   std::string expected;
@@ -71,22 +85,22 @@ TEST_F(FileSlotTest, FullDiskKeepsAnExactPrefixClosesThenFails) {
   });
   EXPECT_EQ(failure, kDiskFull);
   EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed);
-  std::string got = readFile("FULL.CMD");
+  std::string got = disk.files["/m/FULL.CMD"];
   EXPECT_EQ(got.size(), 600u);
   EXPECT_EQ(got, expected.substr(0, 600));
 }
 
-TEST_F(FileSlotTest, FullDiskAtCloseStillFails) {
-  FillingDisk disk(5);
+TEST(FileSlotDisk, FullDiskAtCloseStillFails) {
+  MemoryDisk disk = fillingDisk(5);
   FileSlot slot(disk);
   slot.openForWriting("x");
   slot.writeLine("0123456789");
   EXPECT_EQ(failureOf([&] { slot.closeAll(); }), kDiskFull);
-  EXPECT_EQ(readFile("X"), "01234");
+  EXPECT_EQ(disk.files["/m/X"], "01234");
 }
 
-TEST_F(FileSlotTest, FileSizeLimitIsDiskFull) {
-  FillingDisk disk(0, EFBIG);
+TEST(FileSlotDisk, FileSizeLimitIsDiskFull) {
+  MemoryDisk disk = fillingDisk(0, EFBIG);
   FileSlot slot(disk);
   slot.openForWriting("x");
   slot.writeLine("abc");
@@ -166,20 +180,20 @@ TEST_F(FileSlotTest, ASecondWriterOfTheSameFileIsRefused) {
   EXPECT_EQ(readFile("BUSY.CMD"), "mine\r\n");
 }
 
-TEST_F(FileSlotTest, BytesReachTheDiskInBlocksOf512AndAtClose) {
-  FillingDisk disk(1 << 20);
+TEST(FileSlotDisk, BytesReachTheDiskInBlocksOf512AndAtClose) {
+  MemoryDisk disk;
   FileSlot slot(disk);
   slot.openForWriting("blocks.cmd");
   std::string line(98, 'x');  // 100 bytes with CR LF
   for (int i = 0; i < 5; ++i) slot.writeLine(line);
-  EXPECT_EQ(readFile("BLOCKS.CMD").size(), 0u) << "500 bytes wait in the buffer";
-  EXPECT_EQ(disk.writes_, 0);
+  EXPECT_EQ(disk.files["/m/BLOCKS.CMD"].size(), 0u) << "500 bytes wait in the buffer";
+  EXPECT_EQ(writesTo(disk), 0);
   slot.writeLine(line);
-  EXPECT_EQ(readFile("BLOCKS.CMD").size(), 512u) << "one full block, no more";
-  EXPECT_EQ(disk.writes_, 1);
+  EXPECT_EQ(disk.files["/m/BLOCKS.CMD"].size(), 512u) << "one full block, no more";
+  EXPECT_EQ(writesTo(disk), 1);
   slot.closeAll();
-  EXPECT_EQ(readFile("BLOCKS.CMD").size(), 600u) << "the rest at close";
-  EXPECT_EQ(disk.writes_, 2);
+  EXPECT_EQ(disk.files["/m/BLOCKS.CMD"].size(), 600u) << "the rest at close";
+  EXPECT_EQ(writesTo(disk), 2);
 }
 
 TEST_F(FileSlotTest, OnlyRegularFilesAndNeverAWaitOnAFifo) {
@@ -234,16 +248,13 @@ TEST_F(FileSlotTest, OldContentsStayUntilTheFirstWriteToDisk) {
   EXPECT_EQ(readFile("EMPTY.CMD"), "") << "a file that receives nothing ends up empty";
 }
 
-TEST_F(FileSlotTest, AWorkingDirectoryWithoutANameIsPathNotFound) {
+TEST(FileSlotDisk, AWorkingDirectoryWithoutANameIsPathNotFound) {
   // A disk whose working directory was deleted, or lies too deep to be named.
-  class Nameless final : public test::DelegatingDisk {
-   public:
-    std::string currentDirectory() override { return {}; }
-  } disk;
+  MemoryDisk disk("");
   FileSlot slot(disk);
   EXPECT_EQ(failureOf([&] { slot.openForReading("QUILLZAP.CFG"); }), kPathNotFound);
   EXPECT_EQ(failureOf([&] { slot.openForWriting("QZ.xxx"); }), kPathNotFound);
-  EXPECT_FALSE(std::filesystem::exists("/QZ.XXX"));
+  EXPECT_EQ(disk.files.count("/QZ.XXX"), 0u);
 }
 
 // Errors reported by the disk while writing, in memory: the failure each one
