@@ -34,7 +34,7 @@ std::string askOnPromptRow(Session& s, std::string_view prompt) {
 }  // namespace
 
 After enterFilename(Session& s) {
-  s.slot.closeAll();
+  s.slot.close();
   s.state.commandFileName = askOnPromptRow(s, "Enter cmd filename: ");
   s.slot.openForWriting(script::join({s.state.commandFileName, ".cmd"}));
   std::string date = currentDate(s.clock);  // the date is read before the time
@@ -69,7 +69,7 @@ After chooseFilenames(Session& s) {
 
 After finish(Session& s) {
   appendBlock(s, [&](script::Lines& out) { script::signOffLines(s.state, out); });
-  s.slot.closeAll();
+  s.slot.close();
   return After::Finished;
 }
 

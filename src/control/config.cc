@@ -28,7 +28,7 @@ void readConfiguration(FileSlot& slot, ScriptState& state) {
        {&state.userId, &state.password, &state.dialTarget, &state.closingCommand, &state.returnDirectory}) {
     *field = slot.readItem();
   }
-  slot.closeAll();
+  slot.close();
 }
 
 EncodedItem encodeItem(std::string_view value) {

@@ -48,7 +48,7 @@ RunOutcome handOver(Session& session, Disk& disk, Host& host, int trappedNumber)
   }
   std::string writing = session.slot.mode() == FileSlot::Mode::Writing ? session.slot.path() : std::string();
   try {
-    session.slot.closeAll();
+    session.slot.close();
   } catch (const Failure& inside) {
     return fatalReport(session, inside.number(), inside.location(),
                        afterFailedWriteOut(trappedNumber, inside.number(), writing));

@@ -116,7 +116,7 @@ void FileSlot::flush(const Where& where) {
   }
 }
 
-void FileSlot::closeAll(Where where) {
+void FileSlot::close(Where where) {
   if (mode_ == Mode::Closed) return;
   if (mode_ == Mode::Writing) flush(where);
   int fd = fd_;

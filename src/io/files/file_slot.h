@@ -33,7 +33,7 @@ class FileSlot : private ByteSource {
   /// Lines already ended by CR LF, as one piece: the same bytes as writing each.
   void writeLines(std::string_view endedLines, Where where = Where::current());
   /// Writes out the buffer and closes; a full disk fails here too.
-  void closeAll(Where where = Where::current());
+  void close(Where where = Where::current());
   /// For the roads out: closes, keeping whatever can still be written.
   void closeQuietly() noexcept;
 

@@ -37,7 +37,7 @@ class SharedDirectory : public test::ScratchDir {
     return failureOf([&] {
       slot.openForWriting(name);
       slot.writeLine(line);
-      slot.closeAll();
+      slot.close();
     });
   }
 };

@@ -39,7 +39,7 @@ TEST_F(FileSlotTest, WritesLinesWithCrLfUnchanged) {
   slot.openForWriting("out.txt");
   slot.writeLine("a\x1A\r\nb");
   slot.writeLine("");
-  slot.closeAll();
+  slot.close();
   EXPECT_EQ(readFile("OUT.TXT"), "a\x1A\r\nb\r\n\r\n");
 }
 
@@ -48,14 +48,14 @@ TEST_F(FileSlotTest, LongLinesGoThroughTheBufferWhole) {
   slot.openForWriting("wide");
   std::string wide(5000, 'w');
   slot.writeLine(wide);
-  slot.closeAll();
+  slot.close();
   EXPECT_EQ(readFile("WIDE"), wide + "\r\n");
 }
 
 TEST_F(FileSlotTest, NewFilesAreForTheOwnerOnlyAndOldOnesKeepTheirMode) {
   FileSlot slot(test::realDisk());
   slot.openForWriting("new.cmd");
-  slot.closeAll();
+  slot.close();
   struct stat st {};
   ASSERT_EQ(stat("NEW.CMD", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -64,7 +64,7 @@ TEST_F(FileSlotTest, NewFilesAreForTheOwnerOnlyAndOldOnesKeepTheirMode) {
   chmod("OLD.CMD", 0644);
   slot.openForWriting("old.cmd");
   slot.writeLine("new");
-  slot.closeAll();
+  slot.close();
   ASSERT_EQ(stat("OLD.CMD", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   EXPECT_EQ(readFile("OLD.CMD"), "new\r\n");
@@ -81,7 +81,7 @@ TEST(FileSlotDisk, FullDiskKeepsAnExactPrefixClosesThenFails) {
       expected += line + "\r\n";
       slot.writeLine(line);
     }
-    slot.closeAll();
+    slot.close();
   });
   EXPECT_EQ(failure, kDiskFull);
   EXPECT_EQ(slot.mode(), FileSlot::Mode::Closed);
@@ -95,7 +95,7 @@ TEST(FileSlotDisk, FullDiskAtCloseStillFails) {
   FileSlot slot(disk);
   slot.openForWriting("x");
   slot.writeLine("0123456789");
-  EXPECT_EQ(failureOf([&] { slot.closeAll(); }), kDiskFull);
+  EXPECT_EQ(failureOf([&] { slot.close(); }), kDiskFull);
   EXPECT_EQ(disk.files["/m/X"], "01234");
 }
 
@@ -104,7 +104,7 @@ TEST(FileSlotDisk, FileSizeLimitIsDiskFull) {
   FileSlot slot(disk);
   slot.openForWriting("x");
   slot.writeLine("abc");
-  EXPECT_EQ(failureOf([&] { slot.closeAll(); }), kDiskFull);
+  EXPECT_EQ(failureOf([&] { slot.close(); }), kDiskFull);
 }
 
 TEST_F(FileSlotTest, ReadsItemsAcrossBufferRefills) {
@@ -115,7 +115,7 @@ TEST_F(FileSlotTest, ReadsItemsAcrossBufferRefills) {
   slot.openForReading("data");
   for (int i = 0; i < 300; ++i) ASSERT_EQ(slot.readItem(), "item" + std::to_string(i));
   EXPECT_EQ(failureOf([&] { slot.readItem(); }), kInputPastEnd);
-  slot.closeAll();
+  slot.close();
 }
 
 // Blanks before an item are skipped a buffer at a time: the items must be the
@@ -130,7 +130,7 @@ TEST_F(FileSlotTest, RunsOfBlanksAcrossRefillsReadAsByteByByte) {
       FileSlot slot(test::realDisk());
       slot.openForReading("data");
       std::vector<std::string> got = test::readItems([&] { return slot.readItem(); }, 4);
-      slot.closeAll();
+      slot.close();
       StringSource bytes(data);
       ItemReader reference(bytes);
       EXPECT_EQ(got, test::readItems([&] { return reference.read(); }, 4))
@@ -146,11 +146,11 @@ TEST_F(FileSlotTest, WrongUseOfTheSlot) {
   slot.openForWriting("w");
   EXPECT_EQ(failureOf([&] { slot.openForWriting("v"); }), kFileAlreadyOpen);
   EXPECT_EQ(failureOf([&] { slot.readItem(); }), kInputPastEnd);
-  slot.closeAll();
+  slot.close();
   slot.openForReading("w");
   EXPECT_EQ(failureOf([&] { slot.writeLine("x"); }), kBadFileMode);
-  slot.closeAll();
-  slot.closeAll();  // closing twice does nothing
+  slot.close();
+  slot.close();  // closing twice does nothing
 }
 
 TEST_F(FileSlotTest, OpenFailures) {
@@ -176,7 +176,7 @@ TEST_F(FileSlotTest, ASecondWriterOfTheSameFileIsRefused) {
   first.openForWriting("busy.cmd");
   first.writeLine("mine");
   EXPECT_EQ(failureOf([&] { second.openForWriting("busy.cmd"); }), kPermissionDenied);
-  first.closeAll();
+  first.close();
   EXPECT_EQ(readFile("BUSY.CMD"), "mine\r\n");
 }
 
@@ -191,7 +191,7 @@ TEST(FileSlotDisk, BytesReachTheDiskInBlocksOf512AndAtClose) {
   slot.writeLine(line);
   EXPECT_EQ(disk.files["/m/BLOCKS.CMD"].size(), 512u) << "one full block, no more";
   EXPECT_EQ(writesTo(disk), 1);
-  slot.closeAll();
+  slot.close();
   EXPECT_EQ(disk.files["/m/BLOCKS.CMD"].size(), 600u) << "the rest at close";
   EXPECT_EQ(writesTo(disk), 2);
 }
@@ -214,7 +214,7 @@ TEST_F(FileSlotTest, OnlyTheUsersOwnLinksAreFollowedWhenWriting) {
   FileSlot slot(test::realDisk());
   slot.openForWriting("mine.cmd");
   slot.writeLine("ours");
-  slot.closeAll();
+  slot.close();
   EXPECT_EQ(readFile("target"), "ours\r\n") << "a link of the user's own is followed";
 
   if (geteuid() != 0) GTEST_SKIP() << "giving a link away needs root";
@@ -239,12 +239,12 @@ TEST_F(FileSlotTest, OldContentsStayUntilTheFirstWriteToDisk) {
   slot.writeLine(std::string(600, 'n'));
   EXPECT_EQ(readFile("OLD.CMD").substr(0, 5), "new\r\n") << "cut at the first block written";
   EXPECT_EQ(readFile("OLD.CMD").size(), FileSlot::kBufferSize);
-  slot.closeAll();
+  slot.close();
   EXPECT_EQ(readFile("OLD.CMD"), "new\r\n" + std::string(600, 'n') + "\r\n");
 
   writeFile("EMPTY.CMD", old);
   slot.openForWriting("empty.cmd");
-  slot.closeAll();
+  slot.close();
   EXPECT_EQ(readFile("EMPTY.CMD"), "") << "a file that receives nothing ends up empty";
 }
 
@@ -282,7 +282,7 @@ TEST(FileSlotDisk, ErrorsWhileWritingAndClosing) {
     int failure = failureOf([&] {
       slot.openForWriting("t.cmd");
       slot.writeLine(std::string(598, 'x'));
-      slot.closeAll();
+      slot.close();
     });
     EXPECT_EQ(failure, c.failure) << c.what;
     EXPECT_EQ(disk.files["/m/T.CMD"].size(), c.onDisk) << c.what;

@@ -90,7 +90,7 @@ TEST_F(LinkChain, EightLinksAreFollowedANinthIsRefused) {
     int writing = test::failureOf([&] {
       slot.openForWriting("l1");
       slot.writeLine("new");
-      slot.closeAll();
+      slot.close();
     });
     int reading = test::failureOf([&] { slot.openForReading("l1"); });
     slot.closeQuietly();
