@@ -30,7 +30,7 @@ Console::Console(Terminal& terminal, const TerminalSetup& setup)
 
 bool Console::interactive() const { return inputIsTerminal_ && outputIsTerminal_; }
 
-bool Console::takeReady(Key& key) {
+bool Console::readyKey(Key& key) {
   if (terminatedBy_ != 0) throw Terminated{terminatedBy_};
   if (stopPending_) suspend();
   if (breakPending_) {
@@ -46,7 +46,7 @@ bool Console::takeReady(Key& key) {
   return false;
 }
 
-void Console::take(const ReadResult& r, int waitedMs) {
+void Console::absorb(const ReadResult& r, int waitedMs) {
   decoder_.feedAll(r.bytes);
   if (r.bytes.empty()) decoder_.elapse(waitedMs);
   if (r.ended) {
@@ -69,11 +69,11 @@ size_t Console::takeText(char* out, size_t max) {
 Key Console::wait() {
   Key key;
   for (;;) {
-    if (takeReady(key)) return key;
+    if (readyKey(key)) return key;
     present();
     int timeout = decoder_.pending() ? std::max(decoder_.msUntilTimeout(), 0) : -1;
     ReadResult r = terminal_.read(timeout);
-    take(r, r.waitedMs);
+    absorb(r, r.waitedMs);
   }
 }
 
@@ -83,7 +83,7 @@ void Console::discardPending() {
     ReadResult r = terminal_.read(0);
     bool nothing = r.bytes.empty();
     r.bytes.clear();
-    take(r, 0);
+    absorb(r, 0);
     if (nothing) break;
   }
   decoder_.flush();
@@ -97,7 +97,7 @@ void Console::pause(int ms) {
   for (int left = ms; left > 0 && terminatedBy_ == 0 && !stopPending_ && !inputEnded_;) {
     ReadResult r = terminal_.read(left);
     left -= r.waitedMs;
-    take(r, 0);
+    absorb(r, 0);
   }
   if (terminatedBy_ != 0) throw Terminated{terminatedBy_};
 }
@@ -125,7 +125,7 @@ void Console::handBack() {
 void Console::suspend() {
   stopPending_ = false;
   handBack();
-  take(terminal_.read(0), 0);  // stops here until continued
+  absorb(terminal_.read(0), 0);  // stops here until continued
 }
 
 void Console::shutdown() {

@@ -33,8 +33,10 @@ class Console final : public KeySource {
 
  private:
   /// A key that is ready, or a road out (a termination, the end of input); false when none.
-  bool takeReady(Key& key);
-  void take(const ReadResult& r, int waitedMs);
+  bool readyKey(Key& key);
+  /// What a read brought: its bytes to the decoder, its signals to the flags
+  /// that readyKey answers by.
+  void absorb(const ReadResult& r, int waitedMs);
   void dumpScreen();
   /// The last frame and the cursor shown, then the terminal's own modes.
   void handBack();
