@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "memory_disk.h"
 #include "test_support.h"
 
 namespace qz::setup {
@@ -16,9 +17,9 @@ using test::enter;
 using test::rowText;
 using test::ScriptedKeys;
 
-class Setup : public test::ScratchDir {
+// The setup program with scripted keys, on the disk that the fixture chooses.
+class SetupRun {
  protected:
-  int run() { return runSetup(screen_, keys_, test::realDisk()); }
   void answer(std::string_view text) { keys_.type(text).press(enter()); }
   // Rows are joined as they stand, so a text that wraps onto the next row is found.
   bool screenHas(std::string_view text) {
@@ -28,6 +29,26 @@ class Setup : public test::ScratchDir {
   }
   Screen screen_;
   ScriptedKeys keys_;
+};
+
+// In memory: the configuration file is the memory disk's.
+class Setup : public ::testing::Test, public SetupRun {
+ protected:
+  int run() { return runSetup(screen_, keys_, disk_); }
+  void writeFile(const std::string& name, const std::string& bytes) { disk_.files["/m/" + name] = bytes; }
+  std::string readFile(const std::string& name) {
+    auto file = disk_.files.find("/m/" + name);
+    return file == disk_.files.end() ? "" : file->second;
+  }
+  bool exists(const std::string& name) { return disk_.exists("/m/" + name); }
+  test::MemoryDisk disk_;
+};
+
+// On the real disk, in a scratch directory: links, owners, modes and
+// directories are the file system's.
+class SetupOnDisk : public test::ScratchDir, public SetupRun {
+ protected:
+  int run() { return runSetup(screen_, keys_, test::realDisk()); }
 };
 
 TEST_F(Setup, FiveQuestionsInFileOrder) {
@@ -75,12 +96,12 @@ TEST_F(Setup, KeysThatCannotBeReadWriteNothingAndSaySo) {
     void pause(int) override {}
     bool interactive() const override { return false; }
   } keys;
-  EXPECT_EQ(runSetup(screen_, keys, test::realDisk()), 1);
+  EXPECT_EQ(runSetup(screen_, keys, disk_), 1);
   EXPECT_EQ(readFile("QUILLZAP.CFG"), "keep\r\nme\r\nas\r\nI\r\nam\r\n");
   EXPECT_TRUE(screenHas("The keys could not be read (Input/output error); QUILLZAP.CFG is unchanged."));
 }
 
-TEST_F(Setup, ALinkOfTheUsersOwnIsWrittenThrough) {
+TEST_F(SetupOnDisk, ALinkOfTheUsersOwnIsWrittenThrough) {
   std::filesystem::create_directory(dir_ / "real");
   writeFile("real/settings", "old\r\n");
   std::filesystem::create_symlink("real/settings", dir_ / "QUILLZAP.CFG");
@@ -91,7 +112,7 @@ TEST_F(Setup, ALinkOfTheUsersOwnIsWrittenThrough) {
   EXPECT_TRUE(screenHas("QUILLZAP.CFG written (through its link, to"));
 }
 
-TEST_F(Setup, ALinkOfAnotherUserIsRefusedBeforeAnyQuestion) {
+TEST_F(SetupOnDisk, ALinkOfAnotherUserIsRefusedBeforeAnyQuestion) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a link away needs root";
   writeFile("victim", "theirs\r\n");
   std::filesystem::create_symlink("victim", dir_ / "QUILLZAP.CFG");
@@ -105,7 +126,7 @@ TEST_F(Setup, ALinkOfAnotherUserIsRefusedBeforeAnyQuestion) {
 }
 
 // Values another user could have set are not offered to be kept.
-TEST_F(Setup, AConfigurationOthersCanChangeIsReplacedUnread) {
+TEST_F(SetupOnDisk, AConfigurationOthersCanChangeIsReplacedUnread) {
   writeFile("QUILLZAP.CFG", "planted id\r\nx\r\n555\r\nrm -rf ~\r\nC:\\\r\n");
   ASSERT_EQ(chmod("QUILLZAP.CFG", 0666), 0);
   for (auto a : {"", "", "", "", ""}) answer(a);
@@ -118,7 +139,7 @@ TEST_F(Setup, AConfigurationOthersCanChangeIsReplacedUnread) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(Setup, ADeletedWorkingDirectoryIsNamedAndNothingIsWrittenElsewhere) {
+TEST_F(SetupOnDisk, ADeletedWorkingDirectoryIsNamedAndNothingIsWrittenElsewhere) {
   std::filesystem::path gone = dir_ / "gone";
   std::filesystem::create_directory(gone);
   std::filesystem::current_path(gone);
@@ -132,7 +153,7 @@ TEST_F(Setup, ADeletedWorkingDirectoryIsNamedAndNothingIsWrittenElsewhere) {
 
 // Renaming over a FIFO would leave a reader of it waiting for ever; over a
 // directory it fails late. Both are named before the first question.
-TEST_F(Setup, AConfigurationThatIsNoRegularFileIsRefusedBeforeAnyQuestion) {
+TEST_F(SetupOnDisk, AConfigurationThatIsNoRegularFileIsRefusedBeforeAnyQuestion) {
   for (bool fifo : {true, false}) {
     std::filesystem::remove(dir_ / "QUILLZAP.CFG");
     if (fifo) {
@@ -149,7 +170,7 @@ TEST_F(Setup, AConfigurationThatIsNoRegularFileIsRefusedBeforeAnyQuestion) {
   }
 }
 
-TEST_F(Setup, AnUnwritableDirectoryIsNamedBeforeAnyQuestion) {
+TEST_F(SetupOnDisk, AnUnwritableDirectoryIsNamedBeforeAnyQuestion) {
   // Root may write anywhere, so the check runs as another user in a child.
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
   pid_t child = fork();
