@@ -88,11 +88,19 @@ class Run : public ::testing::Test, public WholeRun {
     return names;
   }
 
+  bool exists(const std::string& name) { return disk_.exists(pathOf(name)); }
+  void removeFile(const std::string& name) { disk_.files.erase(pathOf(name)); }
+  void renameFile(const std::string& from, const std::string& to) {
+    disk_.files[pathOf(to)] = disk_.files[pathOf(from)];
+    disk_.files.erase(pathOf(from));
+  }
+  std::string pathOf(const std::string& name) const { return kDir + "/" + name; }
+
   const std::string kDir = "/m";
   test::MemoryDisk disk_{kDir};
 
  private:
-  std::string path(const std::string& name) const { return kDir + "/" + name; }
+  std::string path(const std::string& name) const { return pathOf(name); }
 };
 
 TEST_F(Run, TypicalRun) {
@@ -237,13 +245,21 @@ TEST_F(Run, DownloadPromptRowIsBlankedBeforeEveryName) {
   EXPECT_EQ(rowText(screen_, 23), "") << "the first reply's row below was left alone";
 }
 
-// Keys and screen are the terminal here, so the key prompt is shown; the disk
-// is the real one, in a scratch directory, as the setup program is vetted by
-// its owner and modes.
-class Failing : public test::ScratchDir, public WholeRun {
+// Keys and screen are the terminal here, so the key prompt is shown.
+class Failing : public Run {
+ protected:
+  void SetUp() override {
+    keys_.setInteractive(true);
+    writeFile("QZSETUP.EXE", "#!/bin/sh\n");
+  }
+};
+
+// The same on the real disk, in a scratch directory, where the setup program
+// is vetted by its owner and modes and those of its directory.
+class FailingOnDisk : public test::ScratchDir, public WholeRun {
  protected:
   using WholeRun::run;
-  int run() { return run(posixDisk()); }
+  int run() { return run(test::realDisk()); }
   void SetUp() override {
     test::ScratchDir::SetUp();
     keys_.setInteractive(true);
@@ -262,7 +278,7 @@ class Failing : public test::ScratchDir, public WholeRun {
 };
 
 TEST_F(Failing, NoConfigurationHandsOverAfterTheDownloadDirectory) {
-  std::filesystem::remove(dir_ / "QUILLZAP.CFG");
+  removeFile("QUILLZAP.CFG");
   host_.refusal = ENOEXEC;
   reply("C:\\DL").anyKey();
   EXPECT_EQ(run(), 255);
@@ -270,8 +286,8 @@ TEST_F(Failing, NoConfigurationHandsOverAfterTheDownloadDirectory) {
   EXPECT_EQ(rowText(screen_, 3), "Hit any key to return to system");
   EXPECT_EQ(keys_.remaining(), 0u) << "the key prompt took its key";
   EXPECT_EQ(host_.handedBack, 1);
-  EXPECT_EQ(host_.replacedWith, (dir_ / "QZSETUP.EXE").string());
-  EXPECT_EQ(host_.argv, (std::vector<std::string>{(dir_ / "QZSETUP.EXE").string(), "-x", "tail arg"}));
+  EXPECT_EQ(host_.replacedWith, pathOf("QZSETUP.EXE"));
+  EXPECT_EQ(host_.argv, (std::vector<std::string>{pathOf("QZSETUP.EXE"), "-x", "tail arg"}));
   EXPECT_EQ(rowText(screen_, 5), "run-time error R6006");
   EXPECT_EQ(rowText(screen_, 6), "- bad format on exec");
 }
@@ -312,7 +328,7 @@ TEST_F(Failing, RefusalsToStartTheSetupProgram) {
 }
 
 TEST_F(Failing, NoSetupProgramEndsWithTheFatalReport) {
-  std::filesystem::remove(dir_ / "QZSETUP.EXE");
+  removeFile("QZSETUP.EXE");
   reply("d").anyKey();
   EXPECT_EQ(run(), 2) << "a fatal report is a failure";
   std::string report = rowText(screen_, 3);
@@ -360,7 +376,7 @@ TEST_F(Failing, TheWayOutNamesTheSetupProgramThatIsThere) {
 // A run that ends at the report's key prompt, by a signal or the end of input,
 // still leaves its line for standard error.
 TEST_F(Failing, TheLineOutlivesAnEndAtTheKeyPrompt) {
-  std::filesystem::remove(dir_ / "QZSETUP.EXE");
+  removeFile("QZSETUP.EXE");
   reply("d");  // no key for "Hit any key to return to system"
   std::string line;
   try {
@@ -374,7 +390,7 @@ TEST_F(Failing, TheLineOutlivesAnEndAtTheKeyPrompt) {
 
 // The report names what went wrong in the hand-over, not the failure that led to it.
 TEST_F(Failing, TheFatalReportNamesTheHandOversFailure) {
-  std::filesystem::remove(dir_ / "QZSETUP.EXE");
+  removeFile("QZSETUP.EXE");
   writeFile("QUILLZAP.CFG", kConfig);
   reply("d").choose('1').reply("abcdefghi").anyKey();  // Bad file name, then no setup program
   EXPECT_EQ(run(), 2);
@@ -387,7 +403,7 @@ TEST_F(Failing, TheFatalReportNamesTheHandOversFailure) {
 // Ways another user could have put a setup program in a shared directory.
 enum class Planted { GroupWritable, OthersWritable, OthersFile, OthersLink };
 
-class PlantedSetup : public Failing, public ::testing::WithParamInterface<Planted> {};
+class PlantedSetup : public FailingOnDisk, public ::testing::WithParamInterface<Planted> {};
 
 TEST_P(PlantedSetup, IsNotRunAndTheFatalReportFollows) {
   std::filesystem::path p = dir_ / "QZSETUP.EXE";
@@ -414,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Failing, PlantedSetup,
                          ::testing::Values(Planted::GroupWritable, Planted::OthersWritable, Planted::OthersFile,
                                            Planted::OthersLink));
 
-TEST_F(Failing, TheSetupProgramThatRunsIsTheOneVetted) {
+TEST_F(FailingOnDisk, TheSetupProgramThatRunsIsTheOneVetted) {
   std::filesystem::remove(dir_ / "QUILLZAP.CFG");
   writeFile("QZSETUP.EXE", "#!/bin/sh\n# vetted\n");
   host_.onHandBack = [&] {  // swapped while the key prompt waited
@@ -427,14 +443,14 @@ TEST_F(Failing, TheSetupProgramThatRunsIsTheOneVetted) {
 }
 
 // A directory in which another user can replace the setup program.
-TEST_F(Failing, ASetupProgramInADirectoryOthersCanChangeIsNotRun) {
+TEST_F(FailingOnDisk, ASetupProgramInADirectoryOthersCanChangeIsNotRun) {
   std::filesystem::remove(dir_ / "QUILLZAP.CFG");
   ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
   reply("d").anyKey();
   expectSetupRefusedAsUnsafe();
 }
 
-TEST_F(Failing, AConfigurationOthersCanChangeHandsOver) {
+TEST_F(FailingOnDisk, AConfigurationOthersCanChangeHandsOver) {
   writeFile("QUILLZAP.CFG", kConfig);
   ASSERT_EQ(chmod("QUILLZAP.CFG", 0666), 0);
   reply("d").anyKey();
@@ -443,7 +459,7 @@ TEST_F(Failing, AConfigurationOthersCanChangeHandsOver) {
   EXPECT_EQ(state_.closingCommand, "") << "nothing of it was used";
 }
 
-TEST_F(Failing, AFifoForAConfigurationIsAFailureNotAWait) {
+TEST_F(FailingOnDisk, AFifoForAConfigurationIsAFailureNotAWait) {
   std::filesystem::remove(dir_ / "QUILLZAP.CFG");
   ASSERT_EQ(mkfifo("QUILLZAP.CFG", 0600), 0);
   reply("d").anyKey();
@@ -452,10 +468,10 @@ TEST_F(Failing, AFifoForAConfigurationIsAFailureNotAWait) {
 }
 
 TEST_F(Failing, SetupProgramFoundInAnyCase) {
-  std::filesystem::rename(dir_ / "QZSETUP.EXE", dir_ / "qzsetup.exe");
+  renameFile("QZSETUP.EXE", "qzsetup.exe");
   reply("d").anyKey();
   run();
-  EXPECT_EQ(host_.replacedWith, (dir_ / "qzsetup.exe").string());
+  EXPECT_EQ(host_.replacedWith, pathOf("qzsetup.exe"));
 }
 
 TEST_F(Failing, TooFewItemsHandOver) {
@@ -468,7 +484,7 @@ TEST_F(Failing, TooFewItemsHandOver) {
 
 TEST_F(Failing, RejectedCommandFileNamesHandOverAndKeepThePreviousFile) {
   for (const char* name : {"abcdefghi", "a.b", "", "TEST.CMD", "nodir/x"}) {
-    std::filesystem::remove(dir_ / "QZ.XXX");
+    removeFile("QZ.XXX");
     writeFile("QUILLZAP.CFG", kConfig);
     keys_ = ScriptedKeys();
     keys_.setInteractive(true);
@@ -598,9 +614,9 @@ TEST_F(Failing, AnInternalFailureGoesStraightToTheFatalReport) {
     int count_ = 0;
   } keys;
   writeFile("QUILLZAP.CFG", kConfig);
-  FileSlot slot(test::realDisk());
+  FileSlot slot(disk_);
   Session session{.screen = screen_, .keys = keys, .slot = slot, .clock = clock_};
-  RunOutcome outcome = runProgram(session, test::realDisk(), host_);
+  RunOutcome outcome = runProgram(session, disk_, host_);
   afterword_ = outcome.afterword;
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(rowText(screen_, 16).substr(0, 71),
