@@ -76,9 +76,9 @@ class Run : public ::testing::Test, public WholeRun {
   Run() { host_.disk = &disk_; }
   using WholeRun::run;
   int run() { return run(disk_); }
-  void writeFile(const std::string& name, const std::string& bytes) { disk_.files[path(name)] = bytes; }
+  void writeFile(const std::string& name, const std::string& bytes) { disk_.files[pathOf(name)] = bytes; }
   std::string readFile(const std::string& name) {
-    auto file = disk_.files.find(path(name));
+    auto file = disk_.files.find(pathOf(name));
     return file == disk_.files.end() ? "" : file->second;
   }
   /// The names in the working directory, sorted.
@@ -87,7 +87,6 @@ class Run : public ::testing::Test, public WholeRun {
     for (const auto& [p, bytes] : disk_.files) names.push_back(p.substr(kDir.size() + 1));
     return names;
   }
-
   bool exists(const std::string& name) { return disk_.exists(pathOf(name)); }
   void removeFile(const std::string& name) { disk_.files.erase(pathOf(name)); }
   void renameFile(const std::string& from, const std::string& to) {
@@ -98,9 +97,6 @@ class Run : public ::testing::Test, public WholeRun {
 
   const std::string kDir = "/m";
   test::MemoryDisk disk_{kDir};
-
- private:
-  std::string path(const std::string& name) const { return pathOf(name); }
 };
 
 TEST_F(Run, TypicalRun) {
