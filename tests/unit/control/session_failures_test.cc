@@ -82,8 +82,10 @@ Outcome runSession(test::MemoryDisk& disk) {
   test::AdvancingClock clock({2026, 12, 24, 8, 30, 0, 0}, 5);
   RecordingHost host;
   Outcome out;
-  Session session{screen, keys, slot, clock, out.afterword, {}};
-  out.status = runProgram(session, disk, host);
+  Session session{.screen = screen, .keys = keys, .slot = slot, .clock = clock};
+  RunOutcome ended = runProgram(session, disk, host);
+  out.status = ended.status;
+  out.afterword = ended.afterword;
   slot.closeQuietly();
   out.handedOver = !host.startedWith.empty();
   out.files = disk.files;
