@@ -556,9 +556,7 @@ TEST_F(Failing, ALineTooLongKeepsEveryLineBeforeIt) {
 
 // The hand-over cannot write out the lines the failure left in the buffer: the
 // line on standard error names that, not the setup program, which is fine.
-TEST_F(Run, AWriteOutThatFailsAtTheHandOverIsNamed) {
-  keys_.setInteractive(true);
-  writeFile("QZSETUP.EXE", "#!/bin/sh\n");
+TEST_F(Failing, AWriteOutThatFailsAtTheHandOverIsNamed) {
   writeFile("QUILLZAP.CFG", "\"76543,210\"\r\n" + std::string(32767, 'p') + "\r\n555-1234\r\nCD \\\r\nC:\\X\r\n");
   disk_.room = 0;
   reply("C:\\DL").choose('1').reply("test").anyKey();  // line 21 is too long: 20 lines wait in the buffer
@@ -567,7 +565,7 @@ TEST_F(Run, AWriteOutThatFailsAtTheHandOverIsNamed) {
   ASSERT_GT(report, 0);
   EXPECT_EQ(rowText(screen_, report).substr(0, 18), "Disk full in line ");
   EXPECT_EQ(host_.replacedWith, "");
-  EXPECT_EQ(afterword_, "quillzap: Out of string space; then " + kDir + "/TEST.CMD" +
+  EXPECT_EQ(afterword_, "quillzap: Out of string space; then " + pathOf("TEST.CMD") +
                             " could not be written out (Disk full), so the setup program QZSETUP.EXE was not "
                             "started; what reached the disk is kept");
 }
