@@ -122,7 +122,7 @@ void onFatalSignal(int signo, siginfo_t* info, void*) {
 // Sets signo's handler in one call and, the first time, keeps what was there.
 // False when that was "ignore": it is put back and stays. The caller holds
 // signo back meanwhile, so no signal meets the handler it should not have.
-bool takeOver(int signo, void (*handler)(int), int flags) {
+bool installHandler(int signo, void (*handler)(int), int flags) {
   if (saved[signo] && original[signo].sa_handler == SIG_IGN) return false;
   struct sigaction sa = actionOf(handler, flags);
   sigaction(signo, &sa, saved[signo] ? nullptr : &original[signo]);
@@ -176,13 +176,13 @@ void install() {
   // Restarted after the handler: a read of standard input through its twin
   // then reads /dev/null, and every other call goes on as if nothing came.
   forEachHeld([](int s) {
-    if (takeOver(s, onSignal, SA_RESTART)) sigaddset(&handledMask, s);
+    if (installHandler(s, onSignal, SA_RESTART)) sigaddset(&handledMask, s);
   });
   for (int s : kBackground) {
-    if (takeOver(s, onSignal, 0)) sigaddset(&handledMask, s);
+    if (installHandler(s, onSignal, 0)) sigaddset(&handledMask, s);
   }
-  if (takeOver(SIGCONT, onContinue, SA_RESTART)) sigaddset(&handledMask, SIGCONT);
-  for (int s : kIgnored) takeOver(s, SIG_IGN, 0);
+  if (installHandler(SIGCONT, onContinue, SA_RESTART)) sigaddset(&handledMask, SIGCONT);
+  for (int s : kIgnored) installHandler(s, SIG_IGN, 0);
   // What was blocked before stays blocked, and out of the waits' reach.
   for (int s = 1; s < kMaxSignal; ++s) {
     if (sigismember(&before, s) == 1) sigdelset(&handledMask, s);
@@ -323,7 +323,7 @@ namespace {
 
 // The default action of signo, now: blocked or not, it is let through.
 // Returns only if that action lets the process go on (a stop, once continued).
-void takeDefaultAction(int signo) {
+void actByDefault(int signo) {
   setHandler(signo, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
@@ -338,12 +338,12 @@ void takeDefaultAction(int signo) {
 }  // namespace
 
 void stopBy(int signo) {
-  takeDefaultAction(signo);  // running again: SIGCONT came
+  actByDefault(signo);  // running again: SIGCONT came
   setHandler(signo, onSignal, signo == SIGTTIN || signo == SIGTTOU ? 0 : SA_RESTART);
 }
 
 void dieBy(int signo) {
-  takeDefaultAction(signo);
+  actByDefault(signo);
   std::_Exit(128 + signo);
 }
 
