@@ -1,9 +1,29 @@
 // The one file that talks to the terminal driver.
 //
-// Relies on: termios raw mode on standard input (no echo, no canonical lines,
-// no signals from keys, so Ctrl-C arrives as 0x03); ppoll(2) on standard input
-// with the held-back signals let in; TIOCGWINSZ for the size. What the terminal
-// can show and the keys it sends come from its description (terminfo.h).
+// Relies on:
+// - termios on standard input: raw input (no echo, no canonical lines, no
+//   signals from keys, so Ctrl-C arrives as 0x03; no flow control, CR kept as
+//   CR, all eight bits), set at once (TCSANOW) and put back on every road out,
+//   a fatal signal's too (emergencyRestore), and again after a stop. OPOST and
+//   the other output flags stay as the user had them: the program places every
+//   byte by cursor addressing and ends its own lines with CR LF, so output
+//   processing changes nothing it draws, while anything else written to the
+//   terminal meanwhile (a message on standard error) still ends its lines.
+// - read(2) of standard input through the twin that signals.h keeps of it,
+//   which a handler turns into /dev/null so that a signal ends a read that
+//   waits; ppoll(2) with the held-back signals let in, for a wait with a time
+//   limit and for room to write.
+// - the output terminal opened a second time through /proc/self/fd/1,
+//   non-blocking, when it is the same device (st_rdev) and RLIMIT_NOFILE leaves
+//   descriptors to spare; without it a write waits in ppoll for room first.
+// - a hang-up seen as POLLHUP, as a read of nothing or EIO in raw mode, or as
+//   a write that fails: the run then ends as on SIGHUP.
+// - TIOCGWINSZ for the size, read again after SIGWINCH and after a stop.
+// - tcgetpgrp(3) against getpgrp(2) for the foreground, stopping by SIGTTOU
+//   while the program is in the background.
+// - the environment: TERM and its description (terminfo.h), which say what the
+//   terminal can show and the keys it sends; TMUX and STY for a multiplexer in
+//   between; ESCDELAY for the wait after a lone ESC; the locale for UTF-8.
 #include "io/terminal/terminal_posix.h"
 
 #include <fcntl.h>
@@ -110,6 +130,7 @@ class PosixTerminal final : public Terminal {
       // character), no signals from Ctrl-C, Ctrl-Z or Ctrl-\ (they are keys), and
       // no Ctrl-V quoting.
       raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+      // Output (c_oflag, OPOST with it): as it was; see the top of this file.
       // A read returns as soon as one byte is there.
       raw.c_cc[VMIN] = 1;
       raw.c_cc[VTIME] = 0;
