@@ -357,7 +357,7 @@ TEST_F(Failing, TheWayOutNamesTheSetupProgramThatIsThere) {
        "QZSETUP.EXE"},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove(dir_ / "QZSETUP.EXE");
+    removeFile("QZSETUP.EXE");
     screen_ = Screen();
     keys_ = ScriptedKeys();
     host_.setupProgram = c.setup;
