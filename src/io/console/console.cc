@@ -24,7 +24,7 @@ Console::Console(Terminal& terminal, const TerminalSetup& setup)
       inputIsTerminal_(setup.inputIsTerminal),
       outputIsTerminal_(setup.outputIsTerminal),
       renderer_(setup.caps),
-      decoder_(setup.utf8, setup.escapeDelayMs.value_or(KeyDecoder::kEscapeTimeoutMs)) {
+      decoder_(setup.utf8, setup.escapeDelayMs.value_or(KeyDecoder::kEscapeDelayMs)) {
   for (const auto& [sequence, key] : setup.keys) decoder_.addSequence(sequence, key);
 }
 
@@ -71,7 +71,7 @@ Key Console::wait() {
   for (;;) {
     if (readyKey(key)) return key;
     present();
-    int timeout = decoder_.pending() ? std::max(decoder_.msUntilTimeout(), 0) : -1;
+    int timeout = decoder_.pending() ? std::max(decoder_.msLeftOfDelay(), 0) : -1;
     ReadResult r = terminal_.read(timeout);
     absorb(r, r.waitedMs);
   }

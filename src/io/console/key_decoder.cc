@@ -205,7 +205,7 @@ Parsed parseSequence(std::string_view seq) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(bool utf8, int escapeTimeoutMs) : utf8_(utf8), escapeTimeoutMs_(escapeTimeoutMs) {}
+KeyDecoder::KeyDecoder(bool utf8, int escapeDelayMs) : utf8_(utf8), escapeDelayMs_(escapeDelayMs) {}
 
 void KeyDecoder::addSequence(const std::string& sequence, Key key) {
   if (sequence.size() >= 2 && sequence[0] == '\x1B') described_.emplace(sequence.substr(1), key);
@@ -348,7 +348,7 @@ void KeyDecoder::endSequence(bool atEnd) {
 void KeyDecoder::elapse(int ms) {
   if (state_ == State::Idle) return;
   idleMs_ += ms;
-  if (idleMs_ >= escapeTimeoutMs_) flush();
+  if (idleMs_ >= escapeDelayMs_) flush();
 }
 
 void KeyDecoder::flush() {

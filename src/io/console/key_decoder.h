@@ -17,10 +17,10 @@ class KeyDecoder {
  public:
   /// How long a lone Esc waits for the rest of a sequence, unless ESCDELAY says
   /// otherwise: enough for a key split on a slow link, short enough that Esc feels prompt.
-  static constexpr int kEscapeTimeoutMs = 100;
+  static constexpr int kEscapeDelayMs = 100;
 
   /// utf8: the terminal sends UTF-8; otherwise bytes of 0x80 and up are Latin-1.
-  explicit KeyDecoder(bool utf8 = true, int escapeTimeoutMs = kEscapeTimeoutMs);
+  explicit KeyDecoder(bool utf8 = true, int escapeDelayMs = kEscapeDelayMs);
 
   /// Adds a whole sequence the terminal's description names (ESC included) and
   /// the key it stands for; a sequence added before keeps its key.
@@ -37,8 +37,9 @@ class KeyDecoder {
 
   /// True while a sequence or character is incomplete.
   bool pending() const { return state_ != State::Idle; }
-  /// Milliseconds still to wait before a pending sequence resolves by itself.
-  int msUntilTimeout() const { return escapeTimeoutMs_ - idleMs_; }
+  /// Milliseconds of the escape delay still to wait before a pending sequence
+  /// resolves by itself.
+  int msLeftOfDelay() const { return escapeDelayMs_ - idleMs_; }
 
   /// The next decoded key, or nothing when none is ready.
   std::optional<Key> next() {
@@ -79,7 +80,7 @@ class KeyDecoder {
   void reset();
 
   bool utf8_;
-  int escapeTimeoutMs_;
+  int escapeDelayMs_;
   State state_ = State::Idle;
   std::string seq_;  // bytes after ESC
   char32_t codePoint_ = 0;

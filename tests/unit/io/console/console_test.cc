@@ -196,7 +196,7 @@ TEST(Console, PromptThroughTheDecoder) {
 // a sequence whose rest comes a millisecond sooner is a key.
 TEST(Console, AnEscAtAPromptIsResolvedByTheTimeTheTerminalWaited) {
   FakeTerminal t;
-  int delay = t.setup().escapeDelayMs.value_or(KeyDecoder::kEscapeTimeoutMs);
+  int delay = t.setup().escapeDelayMs.value_or(KeyDecoder::kEscapeDelayMs);
   struct Case {
     int quietMs;  // between the Esc and "[D"
     const char* reply;

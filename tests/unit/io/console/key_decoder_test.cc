@@ -203,7 +203,7 @@ TEST(KeyDecoder, AnArrowSplitOnASlowLinkIsStillAnArrow) {
 TEST(KeyDecoder, LoneEscResolvesAtTheTimeoutAndNotBefore) {
   KeyDecoder d;
   d.feed(kEsc);
-  d.elapse(KeyDecoder::kEscapeTimeoutMs - 1);
+  d.elapse(KeyDecoder::kEscapeDelayMs - 1);
   EXPECT_FALSE(d.hasKey());
   EXPECT_TRUE(d.pending());
   d.elapse(1);
@@ -214,9 +214,9 @@ TEST(KeyDecoder, LoneEscResolvesAtTheTimeoutAndNotBefore) {
 TEST(KeyDecoder, SequenceArrivingInPiecesBeforeTheTimeout) {
   KeyDecoder d;
   d.feed(kEsc);
-  d.elapse(KeyDecoder::kEscapeTimeoutMs - 1);
+  d.elapse(KeyDecoder::kEscapeDelayMs - 1);
   d.feed('[');
-  d.elapse(KeyDecoder::kEscapeTimeoutMs - 1);  // each byte restarts the wait
+  d.elapse(KeyDecoder::kEscapeDelayMs - 1);  // each byte restarts the wait
   d.feed('D');
   EXPECT_EQ(d.next(), ext(kLeft));
 }
