@@ -99,13 +99,18 @@ void setLineDrawing(TermCaps& c, const terminfo::Description& d) {
 
 }  // namespace
 
-bool drawsWith(const terminfo::Description& d) { return !d.generic; }
+const terminfo::Description* specificDescription(const std::optional<terminfo::Description>& d) {
+  return d && !d->generic ? &*d : nullptr;
+}
 
 std::string refusalOf(const std::optional<terminfo::Description>& d, std::string_view term, std::string_view program) {
-  if (!d || !drawsWith(*d)) return {};
+  const terminfo::Description* described = specificDescription(d);
+  if (described == nullptr) return {};
   std::string named = std::string(program) + ": the terminal type \"" + std::string(term) + "\"";
-  if (d->hardCopy) return named + " is a printer (hard copy) and cannot show a screen; use a terminal, such as xterm";
-  if (d->get("cup").empty()) {
+  if (described->hardCopy) {
+    return named + " is a printer (hard copy) and cannot show a screen; use a terminal, such as xterm";
+  }
+  if (described->get("cup").empty()) {
     return named + " cannot move the cursor (its description has no cup); use a terminal that can, such as xterm";
   }
   return {};

@@ -21,8 +21,9 @@ namespace qz {
 /// forms, which most terminals take.
 std::string refusalOf(const std::optional<terminfo::Description>& d, std::string_view term, std::string_view program);
 
-/// The description to draw with: none for a generic one, which says nothing of the terminal.
-bool drawsWith(const terminfo::Description& d);
+/// d when it says what this terminal is; null when there is none, or only a
+/// generic one (gn, such as unknown), which says nothing of it.
+const terminfo::Description* specificDescription(const std::optional<terminfo::Description>& d);
 
 /// A described terminal's own strings, and nothing of xterm's that it lacks
 /// (they would be noise to it), but for the cursor movement every terminal

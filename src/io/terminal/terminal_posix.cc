@@ -139,12 +139,12 @@ class PosixTerminal final : public Terminal {
     setup_.inputIsTerminal = inTty_;
     setup_.outputIsTerminal = outTty_;
     setup_.utf8 = utf8;
-    if (own != nullptr && own->has_value() && drawsWith(**own)) {
+    if (const terminfo::Description* described = own != nullptr ? specificDescription(*own) : nullptr) {
       const char* type = std::getenv("TERM");
       std::string_view term = type != nullptr ? type : "";
       Multiplexer via = multiplexer();
-      setup_.caps = capabilitiesOf(**own, term, via, glyphsOfLocale(utf8));
-      setup_.keys = describedKeys(**own, term, via);
+      setup_.caps = capabilitiesOf(*described, term, via, glyphsOfLocale(utf8));
+      setup_.keys = describedKeys(*described, term, via);
     } else {
       setup_.caps = xtermCaps(utf8);
     }
