@@ -1,3 +1,26 @@
+// The bytes that go to the terminal for each thing the screen needs.
+//
+// A terminal that is described (and not only generically) gets its
+// description's strings: cup, civis, cnorm, bel, sgr0, clear (else home and
+// ed, else home and a row of blanks put at every row), Ss and Se, smacs, rmacs
+// and enacs, smkx and rmkx. The raw sequences this file sends of its own are:
+// - for a terminal that is not described, or only generically (xterm's forms):
+//   ESC ( B ESC [ m attributes off; ESC [ H ESC [ 2 J clear; ESC [ r ; c H
+//   cursor movement; ESC [ ? 25 l hide the cursor, ESC [ ? 12 l ESC [ ? 25 h
+//   show it steady; ESC [ 1 SP q block, ESC [ 3 SP q underline, ESC [ 0 SP q
+//   the terminal's own shape; ESC ( 0 and ESC ( B line drawing on and off;
+//   BEL the bell;
+// - for a described one: ESC [ r ; c H where its cup is that very form (made
+//   here, without the terminfo interpreter, as it goes out at every frame);
+//   BEL where it has no bel; and the cursor shapes of its quirks (quirks.cc):
+//   ESC [ ? 2 c underline and ESC [ ? 4 c block on the Linux console;
+//   ESC [ 1 SP q and ESC [ 3 SP q where the terminal takes them without Ss
+//   (kitty, rxvt-unicode, mlterm, and anything under tmux); inside GNU screen,
+//   the same wrapped as ESC P ... ESC \ for the terminal screen runs in. The
+//   shape given back at the end: ESC [ ? 0 c on the Linux console,
+//   ESC P ESC [ 0 SP q ESC \ through GNU screen; elsewhere the description's
+//   Se, else its Ss with 0, else the quirk row's (ESC [ 0 SP q, or ESC [ 2 SP q
+//   for rxvt-unicode and mlterm).
 #include "io/terminal/capabilities.h"
 
 #include <algorithm>
