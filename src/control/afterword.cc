@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "control/handover.h"
+#include "control/setup_name.h"
 #include "io/failure.h"
 
 namespace qz {

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "control/afterword.h"
+#include "control/setup_name.h"
 #include "io/console/exits.h"
 #include "io/files/dos_name.h"
 #include "io/prompt/key_prompt.h"

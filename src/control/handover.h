@@ -9,7 +9,6 @@
 
 namespace qz {
 
-inline constexpr const char* kSetupProgramName = "QZSETUP.EXE";
 inline constexpr const char* kModuleName = "QUILLZAP";
 
 /// Starts the setup program after the key prompt, to mend the failure
