@@ -133,19 +133,19 @@ TEST_F(Run, ARepliesLastColumnsStayWhenTheDownloadPromptIsAskedAgain) {
   longName[47] = 'Z';  // column 80
   reply("d").choose('4').reply(longName).reply("").choose('5');
   struct Watch final : public KeySource {
-    Watch(KeySource& inner, Screen& s) : inner_(inner), screen_(s) {}
+    Watch(KeySource& k, Screen& s) : inner(k), screen(s) {}
     Key wait() override {
-      if (screen_.row(22).substr(4, 28) == "Enter Filename to Download: " && screen_.cursor().col == 33) {
-        seen_ = std::string(screen_.row(22).substr(76));
+      if (screen.row(22).substr(4, 28) == "Enter Filename to Download: " && screen.cursor().col == 33) {
+        seen = std::string(screen.row(22).substr(76));
       }
-      return inner_.wait();
+      return inner.wait();
     }
-    void discardPending() override { inner_.discardPending(); }
-    void pause(int ms) override { inner_.pause(ms); }
-    bool interactive() const override { return inner_.interactive(); }
-    KeySource& inner_;
-    Screen& screen_;
-    std::string seen_;
+    void discardPending() override { inner.discardPending(); }
+    void pause(int ms) override { inner.pause(ms); }
+    bool interactive() const override { return inner.interactive(); }
+    KeySource& inner;
+    Screen& screen;
+    std::string seen;
   } watch(keys_, screen_);
   FileSlot slot(disk_);
   Session session{.screen = screen_, .keys = watch, .slot = slot, .clock = clock_};
