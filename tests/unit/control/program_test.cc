@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -373,15 +374,43 @@ TEST_F(Failing, TheWayOutNamesTheSetupProgramThatIsThere) {
 // still leaves its line for standard error.
 TEST_F(Failing, TheLineOutlivesAnEndAtTheKeyPrompt) {
   removeFile("QZSETUP.EXE");
-  reply("d");  // no key for "Hit any key to return to system"
-  std::string line;
-  try {
-    run();
-  } catch (const InputEnded& ended) {
-    line = ended.afterword;
+  for (bool bySignal : {false, true}) {
+    screen_ = Screen();
+    keys_ = ScriptedKeys();
+    keys_.setInteractive(true);
+    reply("d");  // no key for "Hit any key to return to system"
+    // The keys run out there; with bySignal, a SIGTERM ends the run instead.
+    struct Ending final : KeySource {
+      Ending(ScriptedKeys& k, bool s) : inner(k), bySignal(s) {}
+      Key wait() override {
+        try {
+          return inner.wait();
+        } catch (const InputEnded&) {
+          if (bySignal) throw Terminated{SIGTERM};
+          throw;
+        }
+      }
+      size_t takeText(char* out, size_t max) override { return inner.takeText(out, max); }
+      void discardPending() override { inner.discardPending(); }
+      void pause(int ms) override { inner.pause(ms); }
+      bool interactive() const override { return inner.interactive(); }
+      ScriptedKeys& inner;
+      bool bySignal;
+    } keys(keys_, bySignal);
+    FileSlot slot(disk_);
+    Session session{.screen = screen_, .keys = keys, .slot = slot, .clock = clock_};
+    std::string line;
+    try {
+      runProgram(session, disk_, host_);
+    } catch (const InputEnded& ended) {
+      line = bySignal ? "" : ended.afterword;
+    } catch (const Terminated& terminated) {
+      line = bySignal ? terminated.afterword : "";
+    }
+    EXPECT_EQ(rowText(screen_, 5), "Hit any key to return to system") << bySignal;
+    EXPECT_TRUE(line.starts_with("quillzap: File not found; the setup program QZSETUP.EXE, which writes "))
+        << bySignal << ": " << line;
   }
-  EXPECT_EQ(rowText(screen_, 5), "Hit any key to return to system");
-  EXPECT_TRUE(line.starts_with("quillzap: File not found; the setup program QZSETUP.EXE, which writes ")) << line;
 }
 
 // The report names what went wrong in the hand-over, not the failure that led to it.
