@@ -25,7 +25,7 @@ TEST_F(Locks, AFileLockedByAWriterIsNotRead) {
   ASSERT_EQ(flock(writer, LOCK_UN), 0);
   EXPECT_EQ(test::failureOf([&] {
               slot.openForReading("QUILLZAP.CFG");
-              slot.closeAll();
+              slot.close();
             }),
             0)
       << "once the writer is done, it is read";
