@@ -27,13 +27,20 @@ set -e
 expect_eq "status when the input also runs out" "$status" "1"
 expect_eq "standard error when the input also runs out" "$(cat err.txt)" "$message (No space left on device)"
 
-# A reader that closed its end before the end of the run.
-rm -f status.txt
+# A reader that closed its end before the program started. The program writes
+# the screen once, at the end: a reader still open then takes it, and that run
+# is a success, so the program waits here until the reader has closed.
+rm -f status.txt reader.closed
 {
   status=0
+  for _ in $(seq 1 200); do
+    [ -e reader.closed ] && break
+    sleep 0.05
+  done
   printf "$keys" | timeout -k 2 10 "$QZ" 2> err.txt || status=$?
   echo $status > status.txt
-} | (exec 0<&-; sleep 1)
+} | (exec 0<&-; : > reader.closed; sleep 1)
+[ -e reader.closed ] || fail "the reader never closed its end"
 expect_eq "status with a closed reader" "$(cat status.txt)" "3"
 expect_eq "standard error with a closed reader" "$(cat err.txt)" \
   "$message (Broken pipe); the command file was written in full"
