@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "io/process/crash_exit.h"
 
@@ -191,6 +193,35 @@ TEST(SignalsDeathTest, TheCrashBytesWaitForAFrozenTerminalHalfASecondAtMost) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// ESCDELAY takes up to ten seconds: a wait of a second or more is whole
+// seconds and the rest, never a count of nanoseconds the kernel refuses.
+TEST(SignalsTest, AWaitOfASecondOrMoreIsAWaitNotAnError) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ASSERT_EQ(::write(p[1], "k", 1), 1);
+  struct pollfd ready {};
+  ready.fd = p[0];
+  ready.events = POLLIN;
+  // Input is there, so none of these waits: each only has to be accepted.
+  for (int ms : {999, 1000, 1001, 1999, 2000, 2001, 3002, 9999, 10000}) {
+    errno = 0;
+    EXPECT_EQ(signals::waitFor(&ready, 1, ms), 1) << ms << " ms: " << std::strerror(errno);
+  }
+  // Nothing to read: the wait takes its whole time, seconds and rest together,
+  // and ends as a wait that found nothing. A busy machine only makes it longer.
+  int q[2];
+  ASSERT_EQ(::pipe(q), 0);
+  struct pollfd quiet {};
+  quiet.fd = q[0];
+  quiet.events = POLLIN;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(signals::waitFor(&quiet, 1, 1500), 0) << std::strerror(errno);
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(1500));
+  EXPECT_LT(waited, std::chrono::seconds(10));
+  for (int fd : {p[0], p[1], q[0], q[1]}) ::close(fd);
 }
 
 }  // namespace
