@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <string>
 
 namespace qz {
 namespace {
@@ -196,6 +198,77 @@ TEST(Renderer, ASmallWindowStillShowsWhatAwaitsAnAnswer) {
   EXPECT_NE(last.find("Hit any key to return to system"), std::string::npos);
   EXPECT_NE(last.find("\x1B[?25h"), std::string::npos);
   EXPECT_EQ(last.substr(last.size() - 2), "\r\n");
+}
+
+// Plays what a window of rows x cols is sent, with the cursor moves xterm's
+// description gives, and fails on any character that would land outside it
+// and on a new line that would scroll what was drawn.
+void expectInside(const std::string& out, int rows, int cols, const std::string& what) {
+  int row = 1, col = 1;
+  bool drawn = false;
+  for (size_t i = 0; i < out.size(); ++i) {
+    char c = out[i];
+    if (c == '\x1B') {
+      if (i + 1 < out.size() && out[i + 1] == '[') {
+        size_t j = i + 2;
+        while (j < out.size() && !(out[j] >= '@' && out[j] <= '~')) ++j;
+        std::string params = out.substr(i + 2, j - i - 2);
+        if (j < out.size() && out[j] == 'H') {
+          row = col = 1;
+          if (!params.empty()) std::sscanf(params.c_str(), "%d;%d", &row, &col);
+        }
+        i = j;
+      } else {
+        i += (i + 1 < out.size() && (out[i + 1] == '(' || out[i + 1] == ')')) ? 2 : 1;
+      }
+    } else if (c == '\r') {
+      col = 1;
+    } else if (c == '\n') {
+      ++row;
+      EXPECT_FALSE(drawn && row > rows) << what << ": a new line past the last row scrolls the window";
+    } else if (c != '\a') {
+      EXPECT_TRUE(row <= rows && col <= cols) << what << ": '" << c << "' at " << row << ";" << col;
+      ++col;
+      drawn = true;
+    }
+  }
+}
+
+// A window one column or one row short of the screen is already too small;
+// whatever it is sent, while the program runs and at the end, stays inside it,
+// so nothing wraps and nothing scrolls the notice away.
+TEST(Renderer, NothingIsDrawnBeyondASmallWindow) {
+  Screen s;
+  for (int row = 1; row <= Screen::kRows; ++row) s.putGlyphs(row, 1, std::string(Screen::kCols, 'x'));
+  struct Window {
+    int rows, cols;
+  };
+  for (Window w : {Window{24, 80}, Window{25, 79}, Window{10, 40}, Window{3, 10}, Window{1, 1}}) {
+    std::string size = std::to_string(w.rows) + "x" + std::to_string(w.cols);
+    Renderer r(xtermCaps());
+    std::string shown = r.frame(s, w.rows, w.cols);
+    std::string notice = std::string(kSmallWindowNotice).substr(0, static_cast<size_t>(w.cols));
+    EXPECT_NE(shown.find("\x1B[1;1H" + notice), std::string::npos) << size << ": the notice on the first row";
+    expectInside(shown, w.rows, w.cols, size + " while running");
+    std::string last = r.leave(s, w.rows, w.cols);
+    EXPECT_EQ(last.find(notice), std::string::npos) << size << ": at the end, the screen itself";
+    expectInside(last, w.rows, w.cols, size + " at the end");
+  }
+}
+
+// Made exactly 80x25 again, the window shows the whole screen, notice gone.
+TEST(Renderer, AWindowMadeExactly80x25ShowsTheWholeScreenAgain) {
+  Screen s;
+  s.putGlyphs(1, 1, "top row");
+  s.putGlyphs(25, 60, "bottom right corner.");
+  Renderer r(xtermCaps());
+  ASSERT_NE(r.frame(s, 25, 79).find(kSmallWindowNotice), std::string::npos);
+  std::string full = r.frame(s, 25, 80);
+  EXPECT_EQ(full.find("Please make"), std::string::npos);
+  EXPECT_NE(full.find("\x1B[2J"), std::string::npos) << "the notice is cleared away";
+  EXPECT_NE(full.find("top row"), std::string::npos);
+  EXPECT_NE(full.find("bottom right corner."), std::string::npos);
+  expectInside(full, 25, 80, "80x25");
 }
 
 TEST(Renderer, BeepRingsTheBell) {
