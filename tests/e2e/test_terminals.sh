@@ -76,6 +76,24 @@ wait_row 1 "Enter Download Directory for this file: abX"
 qz_signal TERM
 expect_eq "status after SIGTERM" "$(wait_exit)" "143"
 
+# A delay past a second: bytes 200 ms after the Esc still make an arrow, and a
+# lone Esc is still an Esc once the delay is over (it clears the reply).
+run_with ESCDELAY=1500 LANG=C.UTF-8 LC_ALL=C.UTF-8
+wait_for "Enter Download Directory for this file:"
+type_text abc
+wait_row 1 "Enter Download Directory for this file: abc"
+send Escape
+sleep 0.2
+type_text '[D'
+type_text X
+wait_row 1 "Enter Download Directory for this file: abX"
+send Escape
+wait_row 1 "Enter Download Directory for this file:"
+type_text d
+wait_row 1 "Enter Download Directory for this file: d"
+qz_signal TERM
+expect_eq "status after SIGTERM" "$(wait_exit)" "143"
+
 # A crash: the shell's report starts a fresh line below the text.
 run_with LANG=C.UTF-8 LC_ALL=C.UTF-8
 wait_for "Enter Download Directory for this file:"
