@@ -11,8 +11,7 @@
 
 namespace qz {
 
-int runInTerminal(const char* program, const std::function<RunOutcome(Console&)>& body, FileSlot* slot,
-                  const char* written) {
+int runInTerminal(const char* program, TerminalBody& body, FileSlot* slot, const char* written) {
   ensureStandardStreams();
   if (std::string why = terminalRefusal(program); !why.empty()) {
     std::fprintf(stderr, "%s\n", why.c_str());
@@ -36,7 +35,7 @@ int runInTerminal(const char* program, const std::function<RunOutcome(Console&)>
   RunOutcome outcome{.status = 1};
   int unreadable = 0;  // the errno of a read of the keys that failed
   try {
-    outcome = body(console);
+    outcome = body.run(console);
   } catch (const InputEnded& ended) {
     outcome = {.status = 1, .afterword = ended.afterword};
     unreadable = ended.err;

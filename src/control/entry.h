@@ -3,14 +3,22 @@
 // and the terminal handed back, whichever road is taken.
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "control/run_outcome.h"
 #include "io/console/console.h"
 #include "io/files/file_slot.h"
 
 namespace qz {
+
+/// What a program does on the terminal once it is set up: its session.
+// An interface rather than a std::function: a signal at a prompt unwinds every
+// frame between there and here twice, and a std::function adds a frame of its
+// own to return a struct.
+class TerminalBody {
+ public:
+  virtual ~TerminalBody() = default;
+  /// The exit status and the line for standard error the session ends with.
+  virtual RunOutcome run(Console& console) = 0;
+};
 
 /// Runs body on the terminal and returns its exit status: 1 when redirected
 /// input ran out; a terminating signal ends the process by that signal. slot,
@@ -19,8 +27,7 @@ namespace qz {
 /// printed after the terminal is restored. When a redirected output refused the
 /// screen, standard error says so (and, after a normal end, what the run wrote:
 /// written) and a normal end becomes kOutputRefused.
-int runInTerminal(const char* program, const std::function<RunOutcome(Console&)>& body, FileSlot* slot,
-                  const char* written = nullptr);
+int runInTerminal(const char* program, TerminalBody& body, FileSlot* slot, const char* written = nullptr);
 
 /// The exit status of a run whose files are complete but whose output was refused.
 inline constexpr int kOutputRefused = 3;

@@ -16,6 +16,14 @@ constexpr const char* kUsage =
     "directory. Enter keeps a current value; \"\" empties it. Other words on the\n"
     "command line are ignored: quillzap passes its own on when it hands over.\n";
 
+// The questions and the write of the configuration.
+class Setup final : public qz::TerminalBody {
+ public:
+  qz::RunOutcome run(qz::Console& console) override {
+    return {.status = qz::setup::runSetup(console.screen(), console, qz::posixDisk())};
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,8 +36,6 @@ int main(int argc, char** argv) {
     std::puts("qzsetup (quillzap) " QZ_VERSION);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
-  return runInTerminal(
-      "qzsetup",
-      [](Console& console) { return RunOutcome{.status = setup::runSetup(console.screen(), console, posixDisk())}; },
-      nullptr, "QUILLZAP.CFG was written");
+  Setup body;
+  return runInTerminal("qzsetup", body, nullptr, "QUILLZAP.CFG was written");
 }
