@@ -8,7 +8,7 @@
 #                           and bench/run.sh bring for themselves
 set -euo pipefail
 build=(g++ cmake make pkg-config libncurses-dev)
-test=(googletest libgtest-dev tmux clang libclang-rt-14-dev clang-format procps
+test=(googletest libgtest-dev debhelper tmux clang libclang-rt-14-dev clang-format procps
       mandoc groff lintian dpkg-dev file ncurses-term ncurses-bin locales python3)
 options=()
 case "${1:-test}" in

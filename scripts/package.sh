@@ -1,54 +1,92 @@
 #!/usr/bin/env bash
-# Builds the Debian package the way a Debian build would: configured afresh in
-# its own directory with the flags dpkg-buildflags gives (hardening: stack
-# protector, FORTIFY, PIE, RELRO and BIND_NOW), installed under /usr, stripped,
-# and time-stamped from the last commit so two builds of one commit give the
-# same bytes. Lists the package, runs lintian on it and fails on an error.
+# Builds the Debian packages from the source package in debian/, as a Debian
+# build machine does: the tree copied into the build directory, then
+# dpkg-buildpackage -us -uc there (debhelper's cmake build, every hardening
+# flag, the unit tests unless DEB_BUILD_OPTIONS has nocheck), then lintian
+# --pedantic -I on the .changes. Fails, saying why, on a missing tool or
+# Build-Depends, a failed build, or any lintian error or warning.
 #   scripts/package.sh [build-dir]     (default build-deb, inside the tree)
-# The Maintainer field names whoever builds and hands out the package: set
-# DEBFULLNAME and DEBEMAIL, as for dch. The test command sets a test build's.
+# The time stamps come from debian/changelog and every directory in the
+# package is 0755 whatever the umask, so two builds of one tree, in two
+# directories and at two times, give the same bytes.
+# DEBFULLNAME and DEBEMAIL, when both are set, name whoever builds and hands
+# out the package as its Maintainer instead of the project (as for dch).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+top=$PWD
+say() { echo "package.sh: $*" >&2; }
+die() { say "$*"; exit 1; }
+
+for tool in dpkg-buildpackage:dpkg-dev dh:debhelper lintian:lintian; do
+  command -v "${tool%%:*}" >/dev/null ||
+    die "${tool%%:*} is missing: install ${tool#*:} (as root: apt-get install ${tool#*:}, or scripts/install-deps.sh test)"
+done
+[ -f debian/changelog ] || die "no debian/changelog in $top: run the script from a quillzap tree"
+
 build=${1:-build-deb}
-command -v dpkg-buildflags >/dev/null || { echo "package.sh: dpkg-buildflags is missing (apt-get install dpkg-dev)" >&2; exit 1; }
-command -v lintian >/dev/null || { echo "package.sh: lintian is missing (apt-get install lintian)" >&2; exit 1; }
+mkdir -p "$build" || die "cannot make the build directory $build"
+build=$(cd "$build" && pwd)
+version=$(dpkg-parsechangelog -S Version)
+src="$build/quillzap-$version"
 
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  if SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) && [ -n "$SOURCE_DATE_EPOCH" ]; then
-    :
-  else
-    # Not a clone: the release date the man pages carry stands for the time.
-    release=$(sed -n 's/^set(QZ_RELEASE_DATE "\(.*\)")$/\1/p' CMakeLists.txt)
-    SOURCE_DATE_EPOCH=$(date -u -d "$release" +%s)
-    echo "package.sh: no git history here; the time stamps are the release date, $release" >&2
-  fi
+if [ -n "${DEBFULLNAME:-}${DEBEMAIL:-}" ]; then
+  [ -n "${DEBFULLNAME:-}" ] && [ -n "${DEBEMAIL:-}" ] ||
+    die "set both DEBFULLNAME and DEBEMAIL to name the maintainer, or neither to keep the project's"
+  # lintian refuses an address without a dotted domain, or on a host no mail
+  # reaches (localhost, localdomain).
+  [[ $DEBEMAIL =~ ^[^@[:space:]\<\>]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+$ ]] ||
+    die "DEBEMAIL=$DEBEMAIL is not an address lintian accepts: it needs the form name@host.domain, such as you@example.org"
+  [[ $DEBEMAIL =~ @(localhost|.*\.localdomain)$ ]] && die "DEBEMAIL=$DEBEMAIL names a host no mail reaches"
+  [[ $DEBFULLNAME =~ [\<\>,] ]] && die "DEBFULLNAME must not hold <, > or a comma: it is the name in front of the address"
 fi
-export SOURCE_DATE_EPOCH
 
-export DEB_BUILD_MAINT_OPTIONS=${DEB_BUILD_MAINT_OPTIONS:-hardening=+all}
-cppflags=$(dpkg-buildflags --get CPPFLAGS)
-cxxflags=$(dpkg-buildflags --get CXXFLAGS)
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-if [ -z "${DEBFULLNAME:-}" ] || [ -z "${DEBEMAIL:-}" ]; then
-  echo "package.sh: say who maintains the package: DEBFULLNAME=\"Your Name\" DEBEMAIL=you@your.domain $0" >&2
-  exit 1
+# The tree as it is (built files, the work directory and any build directory
+# left out), read by everyone, as a source package is unpacked.
+umask 022
+rm -rf "$src" "$build"/quillzap_"$version"* "$build"/quillzap-dbgsym_"$version"*
+mkdir -p "$src"
+excludes=(--exclude=./.git --exclude='./build*' --exclude=./work --exclude=./Testing --exclude=./bench/results)
+case "$build/" in "$top"/*) rel=${build#"$top"/}; excludes+=("--exclude=./${rel%%/*}") ;; esac
+tar -C "$top" -c "${excludes[@]}" . | tar -C "$src" -x --no-same-permissions ||
+  die "cannot copy the tree into $src"
+if [ -n "${DEBEMAIL:-}" ]; then
+  # As sed's replacement text: \, & and the delimiter | stand for themselves.
+  maintainer=$(printf '%s <%s>' "$DEBFULLNAME" "$DEBEMAIL" | sed 's/[\\&|]/\\&/g')
+  sed -i "s|^Maintainer: .*|Maintainer: $maintainer|" "$src/debian/control"
+  sed -i "0,/^ -- /s|^ -- [^<]*<[^>]*>| -- $maintainer|" "$src/debian/changelog"
 fi
-maintainer="$DEBFULLNAME <$DEBEMAIL>"
 
-# Build type None: the flags are dpkg-buildflags' alone, as in a Debian build.
-# The C++ runtime is Debian's shared libstdc++6, so its security fixes reach
-# the programs without a rebuild (the README weighs the cost).
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr -DQZ_STATIC_RUNTIME=OFF \
-  -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
-  -DQZ_PACKAGE_MAINTAINER="$maintainer" >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null || { cmake --build "$build" 2>&1 | tail -n 30; exit 1; }
-rm -f "$build"/quillzap_*.deb
-(cd "$build" && cpack -G DEB >/dev/null) || { echo "package.sh: cpack failed" >&2; exit 1; }
-deb=$(ls "$build"/quillzap_*.deb)
-echo "$deb"
+cd "$src"
+if ! missing=$(dpkg-checkbuilddeps 2>&1); then
+  die "the Build-Depends are not all installed: ${missing#*: } (as root: apt-get build-dep ./ in $src, or scripts/install-deps.sh test)"
+fi
+jobs=$(nproc)
+[ "$jobs" -le 4 ] || jobs=4
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$jobs}
+log="$build/build.log"
+echo "Building the packages in $build (DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS; the log is $log) ..." >&2
+if ! dpkg-buildpackage -us -uc > "$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  die "dpkg-buildpackage failed (the lines above are the end of $log)"
+fi
+cd "$build"
+
+changes=$(ls quillzap_"$version"_*.changes)
+deb=$(ls quillzap_"$version"_*.deb)
+echo "$build/$deb"
 sha256sum "$deb"
 dpkg-deb --field "$deb"
 dpkg-deb --contents "$deb"
-out=$(lintian --allow-root --tag-display-limit 0 -I "$deb" 2>&1) || true
-echo "lintian: ${out:-no tags}"
-! grep -q '^E:' <<< "$out"
+root=()
+[ "$(id -u)" -ne 0 ] || root=(--allow-root)
+# Exit status 2 is lintian's own failure, not a tag.
+set +e
+out=$(lintian "${root[@]}" --pedantic -I --tag-display-limit 0 --fail-on none "$changes" 2>&1)
+rc=$?
+set -e
+[ $rc -eq 0 ] || { echo "$out" >&2; die "lintian could not check $changes (status $rc)"; }
+echo "lintian --pedantic -I:"
+echo "${out:-  no tags}"
+if grep -q '^[EW]:' <<< "$out"; then
+  die "lintian found $(grep -c '^E:' <<< "$out") error(s) and $(grep -c '^W:' <<< "$out") warning(s) (the E: and W: lines above): the package is not ready to hand out"
+fi

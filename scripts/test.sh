@@ -53,7 +53,8 @@ step man "man pages"
 if scripts/lint-man.sh build/man/quillzap.1 build/man/qzsetup.1; then passed; else failed; fi
 
 step package "Debian package"
-if DEBFULLNAME="quillzap test build" DEBEMAIL="test-build@quillzap.example" scripts/package.sh build-deb; then
+# The unit tests ran above; the package's own run of them is dpkg-buildpackage's.
+if DEB_BUILD_OPTIONS="nocheck parallel=$((jobs < 4 ? jobs : 4))" scripts/package.sh build-deb; then
   passed
 else failed; fi
 

@@ -6,7 +6,10 @@ umask 022
 # grow past 128 MiB: a faulty build fails the test instead of filling the disk.
 ulimit -f 131072
 
-QZ=${1:?usage: test_x.sh path/to/quillzap}
+# The program under test: the first word, or QZ from the environment (the
+# installed /usr/bin/quillzap, say); the setup program is QZ_SETUP.
+QZ=${1:-${QZ:-}}
+[ -n "$QZ" ] || { echo "usage: test_x.sh path/to/quillzap, or QZ=path/to/quillzap test_x.sh" >&2; exit 2; }
 QZ=$(readlink -f "$QZ")
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/qz-e2e-XXXXXX)
