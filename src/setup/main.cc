@@ -13,8 +13,10 @@ constexpr const char* kUsage =
     "Usage: qzsetup [--help | --version]\n"
     "Asks for the five settings quillzap reads (user ID, password, dial target,\n"
     "closing command, return directory) and writes QUILLZAP.CFG in the current\n"
-    "directory. Enter keeps a current value; \"\" empties it. Other words on the\n"
-    "command line are ignored: quillzap passes its own on when it hands over.\n";
+    "directory. Type each value as it is, with no quotes: commas and blanks are\n"
+    "kept (a user ID such as 76543,210, a closing command such as CD \\). Enter\n"
+    "keeps a current value; \"\" empties it. Other words on the command line are\n"
+    "ignored: quillzap passes its own on when it hands over.\n";
 
 // The questions and the write of the configuration.
 class Setup final : public qz::TerminalBody {

@@ -96,6 +96,9 @@ std::string ask(Screen& screen, KeySource& keys, size_t item, const std::optiona
       screen.writeText("]");
     }
     if (current && item == 0) screen.writeText(" (Enter keeps a value, \"\" empties it)");
+    // Where a value often holds a comma or blanks (an ID such as 76543,210, a
+    // command with its argument), a new user would quote it as the file does.
+    if (!current && (item == 0 || item == 3)) screen.writeText(" (no quotes needed)");
     std::string reply = editReply(screen, keys, ": ", editor);
     if (reply == kEmptyReply) return {};
     if (reply.empty() && current) return *current;

@@ -8,7 +8,7 @@ ln -s "$SETUP" "$WORK/QZSETUP.EXE"
 start tail-words
 send Enter
 answer_key_prompt
-wait_for "User ID:"
+wait_for "User ID (no quotes needed):"
 type_text '76543,210'; send Enter
 wait_for "Password:"
 type_text 'open sesame'; send Enter
@@ -16,7 +16,7 @@ wait_for "Dial target:"
 screen | grep -qF "open sesame" && fail "the password is visible"
 expect_eq "password row" "$(screen | grep '^Password:')" "Password: ***********"
 type_text '555-1234'; send Enter
-wait_for "Closing command:"
+wait_for "Closing command (no quotes needed):"
 type_text 'CD \'; send Enter
 wait_for "Return directory:"
 type_text ' C:\TELVANE '; send Enter

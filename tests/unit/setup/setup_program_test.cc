@@ -55,8 +55,9 @@ TEST_F(Setup, FiveQuestionsInFileOrder) {
   for (auto a : {"76543,210", "pa ss", "555-1234", "CD \\", " C:\\TELVANE "}) answer(a);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(readFile("QUILLZAP.CFG"), "\"76543,210\"\r\npa ss\r\n555-1234\r\nCD \\\r\n\" C:\\TELVANE \"\r\n");
-  EXPECT_EQ(rowText(screen_, 4), "User ID: 76543,210");
+  EXPECT_EQ(rowText(screen_, 4), "User ID (no quotes needed): 76543,210");
   EXPECT_EQ(rowText(screen_, 5), "Password: *****");
+  EXPECT_EQ(rowText(screen_, 7), "Closing command (no quotes needed): CD \\");
   EXPECT_FALSE(screenHas("pa ss"));
 }
 
