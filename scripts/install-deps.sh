@@ -3,6 +3,8 @@
 # missing; anyone else is told what to install.
 #   install-deps.sh build   what building and running the programs need
 #   install-deps.sh test    that, plus the test and packaging toolchain
+#   install-deps.sh package what scripts/package.sh needs: the Debian tools
+#                           and the source package's Build-Depends
 #   install-deps.sh screenshot | emulators | bench
 #                           what scripts/screenshot.sh, scripts/emulators.sh
 #                           and bench/run.sh bring for themselves
@@ -10,17 +12,19 @@ set -euo pipefail
 build=(g++ cmake make pkg-config libncurses-dev)
 test=(googletest libgtest-dev debhelper tmux clang libclang-rt-14-dev clang-format procps
       mandoc groff lintian dpkg-dev file ncurses-term ncurses-bin locales python3)
+package=(build-essential dpkg-dev debhelper lintian cmake pkgconf libncurses-dev libgtest-dev ncurses-term)
 options=()
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;
   test) packages=("${build[@]}" "${test[@]}") ;;
+  package) packages=("${package[@]}") ;;
   screenshot) packages=(xvfb xterm imagemagick xdotool x11-utils fonts-dejavu-core) ;;
   # kitty's recommendations are a desktop's worth.
   emulators) packages=(xvfb xdotool x11-utils xterm stterm kitty kitty-terminfo libgl1-mesa-dri
     rxvt-unicode mlterm)
     options=(--no-install-recommends) ;;
   bench) packages=(dialog whiptail valgrind python3 python3-pyte strace) ;;
-  *) echo "usage: $0 build|test|screenshot|emulators|bench" >&2; exit 2 ;;
+  *) echo "usage: $0 build|test|package|screenshot|emulators|bench" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -19,7 +19,7 @@ die() { say "$*"; exit 1; }
 
 for tool in dpkg-buildpackage:dpkg-dev dh:debhelper lintian:lintian; do
   command -v "${tool%%:*}" >/dev/null ||
-    die "${tool%%:*} is missing: install ${tool#*:} (as root: apt-get install ${tool#*:}, or scripts/install-deps.sh test)"
+    die "${tool%%:*} is missing: install ${tool#*:} (as root: apt-get install ${tool#*:}, or scripts/install-deps.sh package)"
 done
 [ -f debian/changelog ] || die "no debian/changelog in $top: run the script from a quillzap tree"
 
@@ -58,7 +58,7 @@ fi
 
 cd "$src"
 if ! missing=$(dpkg-checkbuilddeps 2>&1); then
-  die "the Build-Depends are not all installed: ${missing#*: } (as root: apt-get build-dep ./ in $src, or scripts/install-deps.sh test)"
+  die "the Build-Depends are not all installed: ${missing#*: } (as root: scripts/install-deps.sh package, or apt-get build-dep $top)"
 fi
 jobs=$(nproc)
 [ "$jobs" -le 4 ] || jobs=4
