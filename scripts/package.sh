@@ -32,11 +32,15 @@ src="$build/quillzap-$version"
 if [ -n "${DEBFULLNAME:-}${DEBEMAIL:-}" ]; then
   [ -n "${DEBFULLNAME:-}" ] && [ -n "${DEBEMAIL:-}" ] ||
     die "set both DEBFULLNAME and DEBEMAIL to name the maintainer, or neither to keep the project's"
-  # lintian refuses an address without a dotted domain, or on a host no mail
-  # reaches (localhost, localdomain).
-  [[ $DEBEMAIL =~ ^[^@[:space:]\<\>]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+$ ]] ||
-    die "DEBEMAIL=$DEBEMAIL is not an address lintian accepts: it needs the form name@host.domain, such as you@example.org"
-  [[ $DEBEMAIL =~ @(localhost|.*\.localdomain)$ ]] && die "DEBEMAIL=$DEBEMAIL names a host no mail reaches"
+  # Refused here, before the build, as lintian would refuse it after.
+  [[ $DEBEMAIL =~ ^[^@[:space:]\<\>]+@[^@[:space:]\<\>]+$ ]] ||
+    die "DEBEMAIL=$DEBEMAIL is not a mail address: it needs the form name@host.domain, such as you@example.org"
+  # lintian's own test of the host (bogus-mail-host): a known top-level
+  # domain, or one reserved for examples.
+  if perl -MData::Validate::Domain -e 1 2>/dev/null &&
+    ! perl -MData::Validate::Domain=is_domain -e 'exit(is_domain($ARGV[0], {domain_disable_tld_validation => 1}) ? 0 : 1)' "${DEBEMAIL#*@}"; then
+    die "DEBEMAIL=$DEBEMAIL: lintian refuses the host ${DEBEMAIL#*@} (bogus-mail-host: no such top-level domain); give a real address, or one at example.org, the domain kept for examples"
+  fi
   [[ $DEBFULLNAME =~ [\<\>,] ]] && die "DEBFULLNAME must not hold <, > or a comma: it is the name in front of the address"
 fi
 
