@@ -10,7 +10,7 @@
 #                           and bench/run.sh bring for themselves
 set -euo pipefail
 build=(g++ cmake make pkg-config libncurses-dev)
-test=(googletest libgtest-dev debhelper tmux clang libclang-rt-14-dev clang-format procps
+test=(googletest libgtest-dev build-essential debhelper tmux clang libclang-rt-14-dev clang-format procps
       mandoc groff lintian dpkg-dev file ncurses-term ncurses-bin locales python3)
 package=(build-essential dpkg-dev debhelper lintian cmake pkgconf libncurses-dev libgtest-dev ncurses-term)
 options=()
