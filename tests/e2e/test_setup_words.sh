@@ -8,8 +8,10 @@ cd "$WORK"
 help='Usage: qzsetup [--help | --version]
 Asks for the five settings quillzap reads (user ID, password, dial target,
 closing command, return directory) and writes QUILLZAP.CFG in the current
-directory. Enter keeps a current value; "" empties it. Other words on the
-command line are ignored: quillzap passes its own on when it hands over.'
+directory. Type each value as it is, with no quotes: commas and blanks are
+kept (a user ID such as 76543,210, a closing command such as CD \). Enter
+keeps a current value; "" empties it. Other words on the command line are
+ignored: quillzap passes its own on when it hands over.'
 for option in --help -h; do
   set +e
   out=$("$SETUP" "$option" < /dev/null 2> err.txt)
@@ -52,9 +54,9 @@ status=$?
 set -e
 expect_eq "status when the input ends early" "$status" "1"
 expect_eq "a value refused, then input that ends early" "$out" "${heading}
-User ID: \"a,b
+User ID (no quotes needed): \"a,b
 Cannot store this: it holds a double quote (\") at the start.
-User ID: x
+User ID (no quotes needed): x
 Password:
 Input ended before all five settings were given; QUILLZAP.CFG is unchanged."
 [ -e QUILLZAP.CFG ] && fail "a refused run wrote QUILLZAP.CFG"
