@@ -59,14 +59,13 @@ trap 'rm -f "$tmp"' EXIT
     echo "| ${names[$i]} | ${flags:-(none)} | $start | $key | $name | $text |"
   done
   echo
-  for i in "${!names[@]}"; do
-    echo "### ${names[$i]}"
-    echo
-    build-hardening-bench/bench/pty_bench "$runs" "build-hardening-${names[$i]}/quillzap" "$floor" |
-      grep -E '^(Medians|\| measure \| quillzap|\|---|\| start to prompt|\| CPU per key|\| key to echo)' |
-      sed -n '1,6p' | sed '1a\\'
-    echo
-  done
+  echo "### The four builds in one pty run, interleaved run by run"
+  echo
+  args=()
+  for i in "${!names[@]}"; do args+=("${names[$i]}=build-hardening-${names[$i]}/quillzap"); done
+  build-hardening-bench/bench/pty_bench "$runs" "${args[@]}" "raw floor=$floor" |
+    grep -E '^(Medians|\| measure |\|---|\| start to prompt|\| CPU per key|\| key to echo)' |
+    sed -n '1,6p' | sed '1a\\'
 } > "$tmp.out"
 mv "$tmp.out" "$results"
 echo "bench/hardening.sh: wrote $results" >&2
