@@ -3,15 +3,21 @@
 // A terminal that is described (and not only generically) gets its
 // description's strings: cup, civis, cnorm, bel, sgr0, clear (else home and
 // ed, else home and a row of blanks put at every row), Ss and Se, smacs, rmacs
-// and enacs, smkx and rmkx. The raw sequences this file sends of its own are:
+// and enacs, smkx and rmkx, and the motions and edits along a row: cr, cub1,
+// cuf1, cub, cuf, hpa, el, dch1, dch, ich. The raw sequences this file sends
+// of its own are:
 // - for a terminal that is not described, or only generically (xterm's forms):
 //   ESC ( B ESC [ m attributes off; ESC [ H ESC [ 2 J clear; ESC [ r ; c H
 //   cursor movement; ESC [ ? 25 l hide the cursor, ESC [ ? 12 l ESC [ ? 25 h
 //   show it steady; ESC [ 1 SP q block, ESC [ 3 SP q underline, ESC [ 0 SP q
 //   the terminal's own shape; ESC ( 0 and ESC ( B line drawing on and off;
-//   BEL the bell;
+//   BEL the bell; CR and BS to column 1 and a step back, ESC [ C a step
+//   right, ESC [ n D, ESC [ n C and ESC [ n G by a count and to a column,
+//   ESC [ K erase to the end of the row, ESC [ P and ESC [ n P delete cells,
+//   ESC [ n @ insert blank cells;
 // - for a described one: ESC [ r ; c H where its cup is that very form (made
-//   here, without the terminfo interpreter, as it goes out at every frame);
+//   here, without the terminfo interpreter, as it goes out at every frame),
+//   and so ESC [ n D, C, G, P and @ where its cub, cuf, hpa, dch and ich are;
 //   BEL where it has no bel; and the cursor shapes of its quirks (quirks.cc):
 //   ESC [ ? 2 c underline and ESC [ ? 4 c block on the Linux console;
 //   ESC [ 1 SP q and ESC [ 3 SP q where the terminal takes them without Ss
