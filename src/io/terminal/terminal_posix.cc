@@ -44,6 +44,7 @@
 #include "io/process/signals.h"
 #include "io/terminal/capabilities.h"
 #include "io/terminal/described_keys.h"
+#include "io/terminal/escape_delay.h"
 #include "io/terminal/glyphs.h"
 #include "io/terminal/terminfo.h"
 
@@ -64,15 +65,6 @@ Multiplexer multiplexer() {
   if (const char* tmux = std::getenv("TMUX"); tmux != nullptr && *tmux != '\0') return Multiplexer::Tmux;
   if (const char* sty = std::getenv("STY"); sty != nullptr && *sty != '\0') return Multiplexer::Screen;
   return Multiplexer::None;
-}
-
-std::optional<int> escapeDelayFromEnvironment() {
-  const char* value = std::getenv("ESCDELAY");
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  char* end = nullptr;
-  long ms = std::strtol(value, &end, 10);
-  if (*end != '\0' || ms < 1 || ms > 10000) return std::nullopt;
-  return static_cast<int>(ms);
 }
 
 // A write to the terminal must never block with the held signals shut out: a
@@ -148,7 +140,7 @@ class PosixTerminal final : public Terminal {
     } else {
       setup_.caps = xtermCaps(utf8);
     }
-    setup_.escapeDelayMs = escapeDelayFromEnvironment();
+    setup_.escapeDelayMs = escapeDelayFrom(std::getenv("ESCDELAY"));
     if (outTty_) crash::setExitBytes(setup_.caps.resetShape + setup_.caps.showCursor + setup_.caps.keypadOff);
     signals::onFatal(emergencyRestore);
     updateSize();

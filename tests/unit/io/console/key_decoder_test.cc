@@ -268,6 +268,8 @@ TEST(KeyDecoder, BackspaceAndEnterForms) {
 TEST(KeyDecoder, NonAsciiCharactersBecomeCodePage437Bytes) {
   EXPECT_EQ(decode("\xC3\xA9"), std::vector<Key>{byte(0x82)});          // é
   EXPECT_EQ(decode("\xE2\x95\x90"), std::vector<Key>{byte(0xCD)});      // ═
+  EXPECT_EQ(decode("\xC2\xA3"), std::vector<Key>{byte(0x9C)});          // £, the lowest lead byte
+  EXPECT_EQ(decode("\xC2\xBD"), std::vector<Key>{byte(0xAB)});          // ½
   EXPECT_EQ(decode("\xC3\xA9", false).size(), 2u);                      // Latin-1: two characters
   EXPECT_EQ(decode("\xE9", false), std::vector<Key>{byte(0x82)});       // é in Latin-1
   EXPECT_EQ(decode("\xE2\x82\xAC"), std::vector<Key>{Key::refused()});  // € has no byte
