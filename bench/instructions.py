@@ -14,7 +14,6 @@ libc, the program). With QZ_FIGURES set, the per-name count is appended there
 for bench/summary.py."""
 import collections
 import os
-import pty
 import re
 import select
 import signal
@@ -22,6 +21,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from pty_run import read_until, spawn
 
 CONFIG_ITEMS = b"ID\r\nPW\r\n555\r\nexit\r\nC:\\\r\n"
 
@@ -78,36 +79,11 @@ def counted(argv, cwd, stdin=None, keys=0):
     return int(total.group(1))
 
 
-def read_until(fd, deadline, wanted=None):
-    got = b""
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([fd], [], [], 0.2)
-        if not ready:
-            if wanted is None:
-                return got
-            continue
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            return got
-        if not chunk:
-            return got
-        got += chunk
-        if wanted is not None and wanted in got:
-            return got
-    return got
-
-
 def in_pty(cmd, cwd, pairs):
     """Runs cmd in a pseudo-terminal (of no size set: 80x25 is taken), types pairs of a letter and a
     Backspace at the first prompt, each after the echo of the one before, then
     ends it with SIGTERM."""
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(cwd)
-        os.environ["TERM"] = "xterm-256color"
-        os.environ["LC_ALL"] = "C.UTF-8"
-        os.execvp(cmd[0], cmd)
+    pid, fd = spawn(cmd, cwd)
     try:
         if not read_until(fd, time.monotonic() + 60, b"Enter").count(b"Enter"):
             raise RuntimeError("no prompt from " + cmd[-1])

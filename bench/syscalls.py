@@ -8,47 +8,21 @@ and each letter typed there, each after the echo of the one before; then the
 calls one key makes, in order, from the call after one echo to the next echo.
 With QZ_FIGURES set, the per-key count is appended there for bench/summary.py."""
 import os
-import pty
 import re
-import select
 import signal
-import subprocess
 import sys
 import tempfile
 import time
 
+from pty_run import read_until, spawn
+
 KEYS = "abcdefghijklmnopqrst"
-
-
-def read_until(fd, deadline, wanted=None):
-    got = b""
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([fd], [], [], 0.2)
-        if not ready:
-            if wanted is None:
-                return got
-            continue
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            return got
-        if not chunk:
-            return got
-        got += chunk
-        if wanted is not None and wanted in got:
-            return got
-    return got
 
 
 def traced(program, cwd, keys):
     """The strace lines of one run of program that takes keys at its first prompt."""
     out = os.path.join(cwd, "strace.out")
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(cwd)
-        os.environ["TERM"] = "xterm-256color"
-        os.environ["LC_ALL"] = "C.UTF-8"
-        os.execvp("strace", ["strace", "-f", "-qq", "-s", "16", "-o", out, program])
+    pid, fd = spawn(["strace", "-f", "-qq", "-s", "16", "-o", out, program], cwd)
     try:
         if b"Enter" not in read_until(fd, time.monotonic() + 30, b"Enter"):
             raise RuntimeError("no prompt from " + program)

@@ -56,6 +56,15 @@ finish() {
   echo "all checks passed"
 }
 
+# For a test that acts as a user who is not root: it goes on only as root with
+# setpriv, and is otherwise skipped (ctest counts 77 as skipped).
+needs_root_and_setpriv() {
+  if [ "$(id -u)" != 0 ] || ! command -v setpriv > /dev/null; then
+    echo "skipped: needs root and setpriv to act as another user"
+    exit 77
+  fi
+}
+
 sample_config() {
   printf '"76543,210"\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELVANE\r\n' > "$WORK/QUILLZAP.CFG"
 }

@@ -3,57 +3,24 @@
 # terminal's modes back, instead of waiting for the screen to drain.
 source "$(dirname "$0")/lib.sh"
 sample_config
-result=$(cd "$WORK" && timeout 60 python3 - "$QZ" <<'PY'
-import fcntl, os, pty, select, signal, struct, sys, termios, time
-qz = sys.argv[1]
-go_read, go_write = os.pipe()
-pid, fd = pty.fork()
-if pid == 0:
-    os.close(go_write)
-    os.read(go_read, 1)  # the program starts once the terminal's own modes are saved
-    os.environ["TERM"] = "xterm-256color"
-    os.execv(qz, [qz])
-os.close(go_read)
-before = termios.tcgetattr(fd)
-os.write(go_write, b"g")
-os.close(go_write)
-def wait_for(text, seconds=5):
-    seen, end = b"", time.time() + seconds
-    while time.time() < end and text not in seen:
-        if select.select([fd], [], [], 0.05)[0]:
-            seen += os.read(fd, 65536)
-    return text in seen
-def drain(seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        if select.select([fd], [], [], 0.05)[0]:
-            os.read(fd, 65536)
-ok = wait_for(b"for this file:")
+result=$(cd "$WORK" && PYTHONPATH="$HERE" timeout 60 python3 -B - "$QZ" <<'PY'
+import os, signal, sys, termios
+from pty_driver import freeze, read_for, reap, start, wait_for
+pid, fd, before = start([sys.argv[1]])
+ok = wait_for(fd, b"for this file:", 5)
 os.write(fd, b"C:\\DL\r")
-ok = ok and wait_for(b"Enter your choice")
+ok = ok and wait_for(fd, b"Enter your choice", 5)
 os.write(fd, b"1test\r")  # the menu comes back: only what changed is drawn
-drain(0.5)
+read_for(fd, 0.5)
 # From here nothing is read: each new size draws the whole menu again, until
 # the terminal's buffer is full and the program's writes wait.
-for i in range(2000):
-    rows, cols = (25, 80) if i % 2 else (30, 100)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-    time.sleep(0.001)
-time.sleep(0.5)
-unread_out = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+unread_out = freeze(fd)
 os.kill(pid, signal.SIGTERM)
-end, status = time.time() + 5, None
-while time.time() < end and status is None:
-    p, st = os.waitpid(pid, os.WNOHANG)
-    status = st if p == pid else None
-    time.sleep(0.01)
-if status is None:
-    os.kill(pid, signal.SIGKILL)
-    os.waitpid(pid, 0)
+sig = reap(pid)
+if sig is None:
     print("hung", ok, unread_out)
 else:
     after = termios.tcgetattr(fd)
-    sig = os.WTERMSIG(status) if os.WIFSIGNALED(status) else -1
     print("ended", ok, unread_out, sig, after[3] == before[3])
 PY
 )

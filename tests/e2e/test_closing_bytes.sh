@@ -19,43 +19,18 @@ print("yes" if 3 in types else "no")
 PY
 }
 [ -n "$SHIM" ] && [ -f "$SHIM" ] || fail "no crash library (QZ_CRASH_SHIM): the real fault is not tried"
-result=$(cd "$WORK" && timeout 60 python3 - "$QZ" "$SHIM" <<'PY'
-import fcntl, os, pty, select, signal, struct, sys, termios, time
+result=$(cd "$WORK" && PYTHONPATH="$HERE" timeout 60 python3 -B - "$QZ" "$SHIM" <<'PY'
+import os, signal, sys, time
+from pty_driver import freeze, read_for, reap, start as start_in_pty
 qz, shim = sys.argv[1], sys.argv[2]
 # xterm-256color gives its shape back with its Se, a steady block.
 RESET_SHAPE, SHOW, KEYPAD_OFF = b"\x1b[2 q", b"\x1b[?25h", b"\x1b[?1l\x1b>"
 KEYPAD_ON = b"\x1b[?1h\x1b="
 
 def start(preload=""):
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.environ["TERM"] = "xterm-256color"
-        if preload:
-            os.environ["LD_PRELOAD"] = preload
-            os.environ["QZ_CRASH_MARK"] = os.path.abspath("shim.reached")
-        os.execv(qz, [qz])
+    env = {"LD_PRELOAD": preload, "QZ_CRASH_MARK": os.path.abspath("shim.reached")} if preload else None
+    pid, fd, _ = start_in_pty([qz], env)
     return pid, fd
-
-def read_for(fd, seconds, until=None):
-    seen, end = b"", time.time() + seconds
-    while time.time() < end and (until is None or until not in seen):
-        if select.select([fd], [], [], 0.02)[0]:
-            try:
-                seen += os.read(fd, 65536)
-            except OSError:
-                break
-    return seen
-
-def reap(pid, seconds=5):
-    end = time.time() + seconds
-    while time.time() < end:
-        p, st = os.waitpid(pid, os.WNOHANG)
-        if p == pid:
-            return os.WTERMSIG(st) if os.WIFSIGNALED(st) else -1
-        time.sleep(0.01)
-    os.kill(pid, signal.SIGKILL)
-    os.waitpid(pid, 0)
-    return None
 
 def ends_with_closing(tail):
     return all(b in tail for b in (RESET_SHAPE, SHOW, KEYPAD_OFF))
@@ -92,12 +67,7 @@ pid, fd = start()
 ok = read_for(fd, 10, b"for this file:") != b""
 os.write(fd, b"C:\\DL\r")
 read_for(fd, 5, b"Enter your choice")
-for i in range(2000):  # each new size draws the whole menu, until the buffer is full
-    rows, cols = (25, 80) if i % 2 else (30, 100)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-    time.sleep(0.001)
-time.sleep(0.5)
-unread = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+unread = freeze(fd)  # each new size draws the whole menu, until the buffer is full
 os.kill(pid, signal.SIGTERM)
 time.sleep(0.15)
 after = read_for(fd, 3)

@@ -8,11 +8,11 @@ DRIVER="$HERE/frozen_terminal.py"
 # The three cases side by side, each in a directory of its own.
 mkdir "$WORK/TERM" "$WORK/HUP" "$WORK/stop"
 for sig in TERM HUP; do
-  (cd "$WORK/$sig" && timeout 60 python3 "$DRIVER" "$QZ" report "$sig" > result.txt) &
+  (cd "$WORK/$sig" && timeout 60 python3 -B "$DRIVER" "$QZ" report "$sig" > result.txt) &
 done
 sample_config
 mv "$WORK/QUILLZAP.CFG" "$WORK/stop/"
-(cd "$WORK/stop" && timeout 60 python3 "$DRIVER" "$QZ" stop > result.txt) &
+(cd "$WORK/stop" && timeout 60 python3 -B "$DRIVER" "$QZ" stop > result.txt) &
 wait
 
 for sig in TERM HUP; do

@@ -4,10 +4,7 @@
 # root's link is followed to read the configuration, but never to write a
 # command file: the hand-over follows and the file behind the link is untouched.
 source "$(dirname "$0")/lib.sh"
-if [ "$(id -u)" != 0 ] || ! command -v setpriv > /dev/null; then
-  echo "skipped: needs root and setpriv to act as another user"
-  exit 77  # ctest counts it as skipped
-fi
+needs_root_and_setpriv
 chmod 711 "$WORK"
 as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "$1"; }
 

@@ -2,10 +2,7 @@
 # plants files: nothing of the user's reaches the planted files, nothing planted
 # is trusted or run. Keys come from a pipe, so no key prompt waits.
 source "$(dirname "$0")/lib.sh"
-if [ "$(id -u)" != 0 ] || ! command -v setpriv > /dev/null; then
-  echo "skipped: needs root and setpriv to act as another user"
-  exit 77  # ctest counts it as skipped
-fi
+needs_root_and_setpriv
 chmod 711 "$WORK"
 as_other() { setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "$1"; }
 

@@ -4,14 +4,6 @@ source "$(dirname "$0")/lib.sh"
 sample_config
 HEADER_LINES=23  # the connection block, still in the file buffer when the signal comes
 
-to_menu_with_file() {  # the command file is open and holds only buffered lines
-  type_text 'C:\DL'; send Enter
-  wait_for "Enter your choice"
-  type_text 1; wait_for "Enter cmd filename:"
-  type_text sig; send Enter
-  wait_for "Enter your choice"
-}
-
 # Through a pipe, too, the buffered lines reach the disk whole, while the
 # program waits for more. (SIGQUIT and SIGINT are ignored in a job started
 # with & here, so they are not tried.)
