@@ -6,8 +6,9 @@
 # (dialog, whiptail, pyte for the byte counts, strace, valgrind) when run as
 # root, writes every table to bench/results.md (or $RESULTS) and the fuzz table
 # to bench/fuzz.md (bench/fuzz.sh), each headed by the commit it measured, and
-# copies the summary, the guards and those tables into the README.
-#   RUNS=15 FUZZ_SECONDS=120 bench/run.sh     (about 12 minutes)
+# copies the summary, the guards and those tables into the README; then the
+# package's hardening costs and size (bench/hardening.sh, bench/package_size.sh).
+#   RUNS=15 FUZZ_SECONDS=120 bench/run.sh     (about 12 minutes, and the package's)
 # RESULTS elsewhere leaves the README alone; FUZZ_SECONDS=0 leaves the fuzz table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -117,6 +118,11 @@ mv "$results.new" "$results"
 echo "bench/run.sh: results in $results"
 if [ "${FUZZ_SECONDS:-120}" != 0 ]; then
   bench/fuzz.sh
+fi
+# The package's figures, which the README quotes too; PACKAGE=0 leaves them.
+if [ -z "${RESULTS:-}" ] && [ "${PACKAGE:-1}" != 0 ]; then
+  RUNS=${HARDENING_RUNS:-7} bench/hardening.sh
+  bench/package_size.sh
 fi
 if [ -z "${RESULTS:-}" ]; then
   python3 bench/summary.py readme README.md "$results" bench/fuzz.md

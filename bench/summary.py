@@ -7,6 +7,7 @@ is replaced by the named part of the results files.
     summary.py figures FIGURES          the summary and guards, as markdown
     summary.py readme README RESULTS FUZZ_RESULTS
 """
+import os
 import re
 import sys
 
@@ -131,6 +132,19 @@ def splice(readme, name, text):
     return pattern.sub(lambda m: m.group(1) + text.strip("\n") + "\n" + m.group(2), readme)
 
 
+def splice_whole_file(readme, name, path):
+    """The tables of a results file of its own (its heading and the line that
+    names the script left out), where the README has the block for it."""
+    if "<!-- %s:begin -->" % name not in readme or not os.path.exists(path):
+        return readme
+    with open(path) as f:
+        lines = f.read().splitlines()
+    body = ["#" + l if l.startswith("##") else l  # a level below the README's section
+            for l in lines if not l.startswith("# ") and not l.startswith("Written by")]
+    link = "From [`bench/%s`](bench/%s):" % (os.path.basename(path), os.path.basename(path))
+    return splice(readme, name, link + "\n\n" + "\n".join(body).strip("\n"))
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "figures":
         print(summary(load(sys.argv[2])))
@@ -159,6 +173,8 @@ def main():
             readme = splice(readme, "fuzz", "From [`bench/fuzz.md`](bench/fuzz.md):\n\n" + head + "\n\n" + table)
         except FileNotFoundError:
             pass
+        readme = splice_whole_file(readme, "hardening", os.path.join(os.path.dirname(results_path), "hardening.md"))
+        readme = splice_whole_file(readme, "package", os.path.join(os.path.dirname(results_path), "package-size.md"))
         with open(readme_path, "w") as f:
             f.write(readme)
     else:
