@@ -126,6 +126,9 @@ wait_for() {
     sleep 0.05
   done
   fail "screen never showed: $1"
+  # Shown here: a failed wait ends most tests at once, before finish.
+  echo "the screen at that moment:" >&2
+  screen >&2 || echo "(no screen: the terminal server is gone)" >&2
   return 1
 }
 

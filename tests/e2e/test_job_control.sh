@@ -22,6 +22,14 @@ wait_state() {  # pid, state (T, or gone), up to 10 s
   done
   return 1
 }
+wait_ended() {  # pid: gone, or a zombie its shell has not reaped yet; up to 10 s
+  local i
+  for i in $(seq 1 200); do
+    case $(state_of "$1") in gone | Z) return 0 ;; esac
+    sleep 0.05
+  done
+  return 1
+}
 wait_qz() {  # up to 20 s: a sanitizer build starts slowly
   local i pid
   for i in $(seq 1 400); do
@@ -32,13 +40,19 @@ wait_qz() {  # up to 20 s: a sanitizer build starts slowly
 }
 
 # kill %1: bash sends SIGTERM, then SIGCONT; the job ends at once, by SIGTERM.
+# Ended is gone, or a zombie that bash has not reaped yet. Bash can miss the
+# job's end: its report that the job was continued and its end can come as one
+# SIGCHLD, at a moment when bash only counts the signal (right after the kill
+# builtin), and it then waits for no child until another one ends. A command
+# it runs and waits for (env) makes it reap every child that ended; "Terminated"
+# is then its word that the job ended by SIGTERM.
 shell_session
 send "echo shell-screen; $(printf '%q' "$QZ") &" Enter
 pid=$(wait_qz)
 wait_state "$pid" T || fail "the background start did not stop"
 send "kill %1" Enter
-wait_state "$pid" gone || fail "kill %1 left it running (state $(state_of "$pid"))"
-send "jobs" Enter
+wait_ended "$pid" || fail "kill %1 left it running (state $(state_of "$pid"))"
+send "env true; jobs" Enter
 wait_for "Terminated"
 screen | grep -q "Enter Download Directory" && fail "the first prompt was drawn after kill %1"
 
