@@ -13,9 +13,17 @@ TEST(EscapeDelay, OnlyAWholeNumberFromOneToTenSecondsCounts) {
     const char* value;
     std::optional<int> ms;
   } cases[] = {
-      {"1", 1},           {"25", 25},          {"10000", 10000},    {nullptr, std::nullopt},
-      {"", std::nullopt}, {"0", std::nullopt}, {"-5", std::nullopt}, {"10001", std::nullopt},
-      {"99999999999", std::nullopt}, {"12x", std::nullopt}, {" 7", 7},
+      {"1", 1},
+      {"25", 25},
+      {"10000", 10000},
+      {nullptr, std::nullopt},
+      {"", std::nullopt},
+      {"0", std::nullopt},
+      {"-5", std::nullopt},
+      {"10001", std::nullopt},
+      {"99999999999", std::nullopt},
+      {"12x", std::nullopt},
+      {" 7", 7},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(escapeDelayFrom(c.value), c.ms) << (c.value ? c.value : "(unset)");
