@@ -11,6 +11,7 @@
 
 #include "io/files/disk.h"
 #include "io/files/path_walk.h"
+#include "io/files/posix_calls.h"
 #include "io/files/replace_file.h"
 
 namespace qz {
@@ -91,21 +92,9 @@ class PosixDisk final : public Disk {
     return replaceThrough(posixReplaceSteps(), path, bytes);
   }
 
-  ssize_t read(int fd, char* buf, size_t n) override {
-    for (;;) {
-      ssize_t got = ::read(fd, buf, n);
-      if (got >= 0) return got;
-      if (errno != EINTR) return -errno;
-    }
-  }
+  ssize_t read(int fd, char* buf, size_t n) override { return posix::readAgainOnInterrupt(fd, buf, n); }
 
-  ssize_t write(int fd, const char* buf, size_t n) override {
-    for (;;) {
-      ssize_t put = ::write(fd, buf, n);
-      if (put >= 0) return put;
-      if (errno != EINTR) return -errno;
-    }
-  }
+  ssize_t write(int fd, const char* buf, size_t n) override { return posix::writeAgainOnInterrupt(fd, buf, n); }
 
   int close(int fd) override { return ::close(fd) == 0 ? 0 : -errno; }
 

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "io/files/posix_calls.h"
+
 namespace qz {
 namespace {
 
@@ -21,13 +23,7 @@ class PosixSteps final : public ReplaceSteps {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
     return fd < 0 ? -errno : fd;
   }
-  ssize_t write(int fd, const char* buf, size_t n) override {
-    for (;;) {
-      ssize_t put = ::write(fd, buf, n);
-      if (put >= 0) return put;
-      if (errno != EINTR) return -errno;
-    }
-  }
+  ssize_t write(int fd, const char* buf, size_t n) override { return posix::writeAgainOnInterrupt(fd, buf, n); }
   int sync(int fd) override { return ::fsync(fd) == 0 ? 0 : -errno; }
   int close(int fd) override { return ::close(fd) == 0 ? 0 : -errno; }
   int rename(const std::string& from, const std::string& to) override {
