@@ -64,5 +64,21 @@ TEST(Quirks, ByTerminalTypeAndWhatStandsBetween) {
   for (const QuirkRow& row : quirkTable()) EXPECT_EQ(seen.count(row.term), 1u) << row.term << " has no case";
 }
 
+// Where the keypad's codes are its NumLock-off keys, each is the key a PC's
+// keypad has in that place: 8 is Up, 2 Down, 0 Ins, the point Del.
+TEST(Quirks, TheKeypadCodesAreThePcKeypadsNavigationKeys) {
+  TerminalQuirks q = quirksOf("rxvt-unicode-256color", Multiplexer::None);
+  struct Case {
+    const char* sequence;
+    Key key;
+  } cases[] = {
+      {"\x1BOp", Key::extended(kIns)},  {"\x1BOq", Key::extended(kEnd)},  {"\x1BOr", Key::extended(kDown)},
+      {"\x1BOs", Key::extended(kPgDn)}, {"\x1BOt", Key::extended(kLeft)}, {"\x1BOv", Key::extended(kRight)},
+      {"\x1BOw", Key::extended(kHome)}, {"\x1BOx", Key::extended(kUp)},   {"\x1BOy", Key::extended(kPgUp)},
+      {"\x1BOn", Key::extended(kDel)},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(hasKey(q, c.sequence, c.key)) << c.sequence + 1;
+}
+
 }  // namespace
 }  // namespace qz
