@@ -34,9 +34,11 @@ fresh_server() {
   SERVERS=$((SERVERS + 1))
   SOCK="qz-e2e-$$-$SERVERS"
 }
+# Directories a test makes beside $WORK (each removed at the end, like it).
+EXTRA_DIRS=()
 cleanup() {
   tmx kill-server 2>/dev/null || true
-  rm -rf "$WORK"
+  rm -rf "$WORK" "${EXTRA_DIRS[@]}"
 }
 trap cleanup EXIT
 
@@ -63,6 +65,31 @@ needs_root_and_setpriv() {
     echo "skipped: needs root and setpriv to act as another user"
     exit 77
   fi
+  reachable_programs
+}
+
+# The programs under test, where any user can run them: a checkout under a
+# directory only its owner may enter (root's home is 0700) holds a build
+# another user cannot reach, and the test would see the system refuse it
+# (status 126) instead of the program. Such programs are copied, side by side
+# as they were, into a directory of their own that everyone may read.
+reachable_programs() {
+  if setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$QZ" &&
+    { [ -z "${QZ_SETUP:-}" ] || setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$QZ_SETUP"; }; then
+    return 0
+  fi
+  local dir
+  dir=$(mktemp -d /tmp/qz-e2e-bin-XXXXXX)
+  EXTRA_DIRS+=("$dir")
+  chmod 755 "$dir"
+  cp "$QZ" "$dir/quillzap"
+  QZ=$dir/quillzap
+  if [ -n "${QZ_SETUP:-}" ]; then
+    cp "$QZ_SETUP" "$dir/qzsetup"
+    QZ_SETUP=$dir/qzsetup
+  fi
+  chmod 755 "$dir"/*
+  echo "the programs copied to $dir: uid 65534 cannot reach them where they were built"
 }
 
 sample_config() {
