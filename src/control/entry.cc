@@ -47,14 +47,17 @@ int runInTerminal(const char* program, TerminalBody& body, FileSlot* slot, const
   // A signal that came while the last screen went out (to a reader that had
   // stopped, say) ends the process by it, as one a moment earlier would have.
   if (int signo = signals::termination(); signo != 0) signals::dieBy(signo);
-  // The files are complete, but whoever reads the output would take a partial
-  // screen for the whole one: so it is no success.
+  // After a normal end the files are complete, but whoever reads the output
+  // would take a partial screen for the whole one: so it is no success. A break
+  // was the user's own end, whatever became of the screen: it keeps its 0.
   if (int err = console.outputRefused(); err != 0) {
     std::string line = std::string(program) + ": the final screen could not be written to standard output (" +
                        std::strerror(err) + ")";
-    if (outcome.status == 0 && written != nullptr) line += std::string("; ") + written;
+    bool complete = outcome.status == 0 && !outcome.broken;
+    if (complete && written != nullptr) line += std::string("; ") + written;
+    if (outcome.broken) line += "; the run had ended at a break, and the files stop where it came";
     std::fprintf(stderr, "%s\n", line.c_str());
-    if (outcome.status == 0) outcome.status = kOutputRefused;
+    if (complete) outcome.status = kOutputRefused;
   }
   if (unreadable != 0) {
     std::fprintf(stderr, "%s: the keys could not be read from standard input (%s); the run ended there\n", program,

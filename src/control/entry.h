@@ -26,7 +26,7 @@ class TerminalBody {
 /// The line for standard error that the run ends with, when there is one, is
 /// printed after the terminal is restored. When a redirected output refused the
 /// screen, standard error says so (and, after a normal end, what the run wrote:
-/// written) and a normal end becomes kOutputRefused.
+/// written) and a normal end becomes kOutputRefused; a break keeps its 0.
 int runInTerminal(const char* program, TerminalBody& body, FileSlot* slot, const char* written = nullptr);
 
 /// The exit status of a run whose files are complete but whose output was refused.

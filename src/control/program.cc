@@ -40,7 +40,7 @@ RunOutcome runProgram(Session& session, Disk& disk, Host& host) {
   } catch (const BreakRequested&) {
     session.slot.closeQuietly();
     endOfRunKeyPrompt(session.screen, session.keys);
-    return {};
+    return {.broken = true};
   } catch (const std::exception& e) {
     // An internal failure (memory exhausted, say) is never trapped; it has no message.
     return fatalReport(session, 0, Failure(0, Where::current()).location(), afterInternalFailure(e.what()));

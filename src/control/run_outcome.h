@@ -10,6 +10,9 @@ struct RunOutcome {
   /// A line in plain words for standard error once the terminal is restored
   /// (after a fatal report, say); empty when there is nothing to add.
   std::string afterword = {};
+  /// The run ended at a break: a status 0 that left the files where the break
+  /// came, and no less a success when the final screen is refused.
+  bool broken = false;
 };
 
 }  // namespace qz

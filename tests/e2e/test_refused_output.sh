@@ -1,6 +1,6 @@
 # A redirected output that refuses the final screen (a full disk, a reader that
-# went away) is no success: standard error says so, and that the command file
-# was written, and the status is 3. A reader that stops reading holds the
+# went away) is no success after a normal end: standard error says so, and
+# that the command file was written, and the status is 3. A reader that stops reading holds the
 # program only until a signal ends it. Every run has a deadline: a build that
 # retried a refused write for ever fails here instead of spinning.
 source "$(dirname "$0")/lib.sh"
@@ -18,6 +18,19 @@ expect_eq "status with a full output" "$status" "3"
 expect_eq "what standard error says" "$(cat err.txt)" \
   "$message (No space left on device); the command file was written in full"
 cmp -s <(sed '2,3d' TEST.CMD) <(sed '2,3d' "$GOLDEN/typical.cmd") || fail "TEST.CMD differs from the golden file"
+
+# A break at a prompt is the user's own end: status 0 with the refusal told,
+# and no word of a complete file, since it stops at the break without its
+# sign-off lines.
+set +e
+printf 'C:\\DL\n1test\n2IBMNET\003' | timeout -k 2 10 "$QZ" > /dev/full 2> err.txt
+status=$?
+set -e
+expect_eq "status after a break with a full output" "$status" "0"
+expect_eq "standard error after a break with a full output" "$(cat err.txt)" \
+  "$message (No space left on device); the run had ended at a break, and the files stop where it came"
+expect_eq "the command file after a break ends with the connection block" "$(tail -n 1 TEST.CMD | tr -d '\r')" \
+  "PAUSE 10"
 
 # Input that runs out keeps its own status; the refusal is still told.
 set +e
