@@ -45,9 +45,17 @@ std::string theWayOut(const std::string& setupProgram) {
   return "run " + setup + " here to write QUILLZAP.CFG, or link it: ln -s " + setup + " " + kSetupProgramName;
 }
 
+// Where something already stands in the setup program's place, a link made
+// there would fail (or land inside a directory): only the run itself is offered.
+std::string runItHere(const std::string& setupProgram) {
+  std::string setup = shellWord(setupProgram);
+  if (setup.empty()) return "install qzsetup, which comes with quillzap, and run it here to write QUILLZAP.CFG";
+  return "run " + setup + " here to write QUILLZAP.CFG";
+}
+
 }  // namespace
 
-std::string afterFatalReport(int trappedNumber, int handOverNumber, const std::string& setupProgram) {
+std::string afterFatalReport(int trappedNumber, int handOverNumber, const std::string& setupProgram, int openErr) {
   if (trappedNumber == 0) {
     return "quillzap: " + messageOf(handOverNumber) + " before QUILLZAP.CFG was read; nothing was written";
   }
@@ -58,13 +66,23 @@ std::string afterFatalReport(int trappedNumber, int handOverNumber, const std::s
       return opening(trappedNumber) + setup +
              ", which writes QUILLZAP.CFG, is not in the current directory: " + theWayOut(setupProgram);
     case kPathFileAccessError:
+      if (openErr == EISDIR) {
+        return opening(trappedNumber) + setup +
+               " is a directory here, which cannot be run: rename or remove that directory, and then " +
+               theWayOut(setupProgram);
+      }
       return opening(trappedNumber) + setup +
              " was not run: it is no regular file, or another user can change it or the directory, or it has a "
              "second name (a hard link): " +
              theWayOut(setupProgram);
+    case kTooManyFiles:
+      return opening(trappedNumber) + setup +
+             " is there, but no file handle was free to open it (Too many files): quillzap was started with too "
+             "many files open, or the system has all open that it may; close some, or raise the limit (ulimit -n), "
+             "and run quillzap again";
     default:
-      return opening(trappedNumber) + setup + " could not be opened (" + messageOf(handOverNumber) +
-             "): " + theWayOut(setupProgram);
+      return opening(trappedNumber) + setup + " is there, but could not be opened (" + messageOf(handOverNumber) +
+             "): once it can be read, run quillzap again; or " + runItHere(setupProgram);
   }
 }
 

@@ -11,8 +11,9 @@ namespace qz {
 /// What led to the fatal report: the hand-over failed with handOverNumber after
 /// the trapped failure trappedNumber; or, when trappedNumber is 0, a failure
 /// came before the trap was armed. setupProgram is the path of the setup
-/// program to name in the way out ("" when none is installed).
-std::string afterFatalReport(int trappedNumber, int handOverNumber, const std::string& setupProgram);
+/// program to name in the way out ("" when none is installed); openErr, the
+/// errno with which QZSETUP.EXE could not be opened (0 when not known).
+std::string afterFatalReport(int trappedNumber, int handOverNumber, const std::string& setupProgram, int openErr = 0);
 
 /// The files could not be written out before the hand-over: writing (the
 /// file open for writing, or "") failed with number after trappedNumber.

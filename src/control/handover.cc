@@ -19,11 +19,15 @@ struct SetupProgram {
   OpenFile file;
 };
 
-SetupProgram findSetupProgram(Disk& disk) {
+// openErr: the errno of an open that failed, for the advice to name what is there.
+SetupProgram findSetupProgram(Disk& disk, int& openErr) {
   // Whether another user could have put it there is the disk's to judge.
   std::string path = pathHere(kSetupProgramName, disk);
   OpenFile file = disk.openProgram(path);
-  if (file.fd() < 0) raise(failureForErrno(-file.fd(), FileOp::OpenRead));
+  if (file.fd() < 0) {
+    openErr = -file.fd();
+    raise(failureForErrno(openErr, FileOp::OpenRead));
+  }
   return {path, std::move(file)};
 }
 
@@ -41,11 +45,12 @@ RunOutcome handOver(Session& session, Disk& disk, Host& host, int trappedNumber)
   // A failure from here on is one inside the trap: the fatal report, with the
   // line below it naming what really failed.
   SetupProgram setup;
+  int openErr = 0;
   try {
-    setup = findSetupProgram(disk);
+    setup = findSetupProgram(disk, openErr);
   } catch (const Failure& inside) {
     return fatalReport(session, inside.number(), inside.location(),
-                       afterFatalReport(trappedNumber, inside.number(), host.ownSetupProgram()));
+                       afterFatalReport(trappedNumber, inside.number(), host.ownSetupProgram(), openErr));
   }
   std::string writing = session.slot.mode() == FileSlot::Mode::Writing ? session.slot.path() : std::string();
   try {

@@ -425,6 +425,57 @@ TEST_F(Failing, TheFatalReportNamesTheHandOversFailure) {
   EXPECT_EQ(afterword_.substr(0, 71), "quillzap: Bad file name; the setup program QZSETUP.EXE, which writes QU");
 }
 
+// Where something already stands as QZSETUP.EXE and could not be opened, the
+// advice says what is wrong with it; a link made there would fail, or land
+// inside a directory, so none is offered in its place.
+TEST_F(Failing, TheAdviceNamesWhatIsWrongWithTheSetupProgramThatIsThere) {
+  struct Case {
+    int err;  // what opening QZSETUP.EXE meets
+    const char* report;
+    const char* afterword;  // after "quillzap: File not found; the setup program QZSETUP.EXE"
+  } cases[] = {
+      {EMFILE, "Too many files in line ",
+       " is there, but no file handle was free to open it (Too many files): quillzap was started with too many "
+       "files open, or the system has all open that it may; close some, or raise the limit (ulimit -n), and run "
+       "quillzap again"},
+      {ENFILE, "Too many files in line ",
+       " is there, but no file handle was free to open it (Too many files): quillzap was started with too many "
+       "files open, or the system has all open that it may; close some, or raise the limit (ulimit -n), and run "
+       "quillzap again"},
+      {EISDIR, "Path/File access error in line ",
+       " is a directory here, which cannot be run: rename or remove that directory, and then run "
+       "/opt/qz/bin/qzsetup here to write QUILLZAP.CFG, or link it: ln -s /opt/qz/bin/qzsetup QZSETUP.EXE"},
+      {EIO, "Device I/O error in line ",
+       " is there, but could not be opened (Device I/O error): once it can be read, run quillzap again; or run "
+       "/opt/qz/bin/qzsetup here to write QUILLZAP.CFG"},
+  };
+  for (const auto& c : cases) {
+    screen_ = Screen();
+    keys_ = ScriptedKeys();
+    keys_.setInteractive(true);
+    disk_.failOn(test::MemoryDisk::Op::OpenRead, c.err, 1);  // the configuration's open comes first
+    reply("d").anyKey();
+    EXPECT_EQ(run(), 2) << c.err;
+    EXPECT_EQ(rowText(screen_, 3).substr(0, std::strlen(c.report)), c.report) << c.err;
+    EXPECT_EQ(afterword_, std::string("quillzap: File not found; the setup program QZSETUP.EXE") + c.afterword)
+        << c.err;
+    EXPECT_EQ(host_.replacedWith, "") << c.err;
+  }
+}
+
+// The real disk says which of its refusals is a directory.
+TEST_F(FailingOnDisk, ADirectoryAsTheSetupProgramIsNamedSo) {
+  std::filesystem::remove(dir_ / "QZSETUP.EXE");
+  std::filesystem::create_directory(dir_ / "QZSETUP.EXE");
+  std::filesystem::remove(dir_ / "QUILLZAP.CFG");
+  reply("d").anyKey();
+  EXPECT_EQ(run(), 2);
+  EXPECT_NE(afterword_.find("the setup program QZSETUP.EXE is a directory here, which cannot be run: rename or "
+                            "remove that directory, and then "),
+            std::string::npos)
+      << afterword_;
+}
+
 // Ways another user could have put a setup program in a shared directory.
 enum class Planted { GroupWritable, OthersWritable, OthersFile, OthersLink };
 
