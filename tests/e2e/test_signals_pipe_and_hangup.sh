@@ -9,14 +9,22 @@ HEADER_LINES=23  # the connection block, still in the file buffer when the signa
 # with & here, so they are not tried.)
 cd "$WORK"
 for sig in USR1 TERM; do
-  rm -f SIG.CMD
-  "$QZ" < <(printf 'C:\\DL\r1sig\r'; exec sleep 3) > /dev/null 2>&1 &
+  rm -f SIG.CMD taken
+  # The pipe's writer stays until the signal has been taken (or a minute has
+  # passed), so on a loaded machine the input cannot end first.
+  "$QZ" < <(printf 'C:\\DL\r1sig\r'; for _ in $(seq 1 600); do [ -e taken ] && break; sleep 0.1; done) \
+    > /dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 1 100); do [ -e SIG.CMD ] && break; sleep 0.05; done
-  sleep 0.2
-  pkill "-$sig" -x -P $$ quillzap || true
+  # The file is made, then the program waits for the menu's next key: asleep
+  # (S) with the file there, since nothing else between puts it to sleep.
+  for _ in $(seq 1 600); do
+    [ -e SIG.CMD ] && [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" = S ] && break
+    sleep 0.05
+  done
+  kill "-$sig" "$pid" || true
   status=0
   wait $pid 2>/dev/null || status=$?
+  touch taken
   expect_eq "status after SIG$sig through a pipe" "$status" "$((128 + $(kill -l "$sig")))"
   expect_eq "lines on disk after SIG$sig through a pipe" "$(wc -l < SIG.CMD)" "$HEADER_LINES"
 done
