@@ -36,19 +36,21 @@ def ends_with_closing(tail):
     return all(b in tail for b in (RESET_SHAPE, SHOW, KEYPAD_OFF))
 
 # A real fault at the first prompt, where the cursor has a shape and the keypad
-# is on: the byte 0x1D makes the preloaded library fault inside the program.
+# is on: the byte 0x1D makes the preloaded library write to a read-only page
+# inside the program, 0x1C to an address where nothing is mapped.
 if shim:
-    pid, fd = start(shim)
-    before = read_for(fd, 10, b"for this file:")
-    os.write(fd, b"dir")
-    before += read_for(fd, 1, b"dir")
-    shaped = KEYPAD_ON in before and (b"\x1b[3 q" in before or b"\x1b[1 q" in before)
-    reached = os.path.exists("shim.reached")
-    os.write(fd, b"\x1d")
-    after = read_for(fd, 2)
-    sig = reap(pid)
-    print("fault", reached, shaped, sig, ends_with_closing(after))
-    os.close(fd)
+    for kind, trigger in (("readonly", b"\x1d"), ("unmapped", b"\x1c")):
+        pid, fd = start(shim)
+        before = read_for(fd, 10, b"for this file:")
+        os.write(fd, b"dir")
+        before += read_for(fd, 1, b"dir")
+        shaped = KEYPAD_ON in before and (b"\x1b[3 q" in before or b"\x1b[1 q" in before)
+        reached = os.path.exists("shim.reached")
+        os.write(fd, trigger)
+        after = read_for(fd, 2)
+        sig = reap(pid)
+        print("fault", kind, reached, shaped, sig, ends_with_closing(after))
+        os.close(fd)
 
 # SIGSEGV sent by another process, at the same prompt.
 pid, fd = start()
@@ -76,16 +78,18 @@ print("slow", unread >= 4000, sig, ends_with_closing(after[-200:]))
 PY
 )
 echo "driver: $result"
-read -r _ reached shaped sig closing <<<"$(grep '^fault' <<<"$result")"
-if [ "${reached:-}" == "True" ]; then
-  expect_eq "before the fault: the prompt set a cursor shape and the keypad mode" "${shaped:-}" "True"
-  expect_eq "the fault ends the program by SIGSEGV" "${sig:-}" "11"
-  expect_eq "after a fault: shape reset, cursor shown, keypad off" "${closing:-}" "True"
-elif [ -n "$SHIM" ] && [ "$(has_interpreter "$QZ")" == no ]; then
-  echo "the real fault skipped: a static program loads no library"
-else
-  fail "the preloaded library never read a key: the real fault was not tried"
-fi
+for kind in readonly unmapped; do
+  read -r _ _ reached shaped sig closing <<<"$(grep "^fault $kind" <<<"$result")"
+  if [ "${reached:-}" == "True" ]; then
+    expect_eq "before the $kind fault: the prompt set a cursor shape and the keypad mode" "${shaped:-}" "True"
+    expect_eq "the $kind fault ends the program by SIGSEGV" "${sig:-}" "11"
+    expect_eq "after the $kind fault: shape reset, cursor shown, keypad off" "${closing:-}" "True"
+  elif [ -n "$SHIM" ] && [ "$(has_interpreter "$QZ")" == no ]; then
+    echo "the real $kind fault skipped: a static program loads no library"
+  else
+    fail "the preloaded library never read a key: the real $kind fault was not tried"
+  fi
+done
 read -r _ shaped sig closing <<<"$(grep '^sent' <<<"$result")"
 expect_eq "the prompt set a cursor shape and the keypad mode" "${shaped:-}" "True"
 expect_eq "SIGSEGV sent by another process ends the program by it" "${sig:-}" "11"
