@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <stdexcept>
 #include <string>
 
 #include "io/terminal/terminal.h"
@@ -35,6 +36,14 @@ class FakeTerminal final : public Terminal {
     r.waitedMs = kIdle;
     queue(r);
   }
+  /// The user types nothing for ms milliseconds: reads with a limit use the
+  /// time up a piece at a time, and one that waits not at all uses none of it.
+  void queueQuiet(int ms) {
+    ReadResult r;
+    r.waitedMs = ms;
+    r.readError = kQuiet;
+    queue(r);
+  }
   void endInput() { ended_ = true; }
   void resize(int rows, int cols) {
     size_ = {rows, cols};
@@ -44,10 +53,17 @@ class FakeTerminal final : public Terminal {
   }
 
   ReadResult read(int timeoutMs) override {
-    ++readCount;
+    // A program that reads again and again without waiting spins: the test
+    // fails here instead of running for ever.
+    if (++readCount > kReadLimit) throw std::runtime_error("more than " + std::to_string(kReadLimit) + " reads");
     if (timeoutMs < 0) ++blockingReads;
     ReadResult r;
-    if (!reads_.empty() && reads_.front().waitedMs == kIdle) {
+    if (!reads_.empty() && reads_.front().readError == kQuiet) {
+      ReadResult& quiet = reads_.front();
+      r.waitedMs = timeoutMs < 0 ? quiet.waitedMs : std::min(timeoutMs, quiet.waitedMs);
+      quiet.waitedMs -= r.waitedMs;
+      if (quiet.waitedMs == 0) reads_.pop_front();
+    } else if (!reads_.empty() && reads_.front().waitedMs == kIdle) {
       reads_.pop_front();
       if (timeoutMs < 0) ++blockedWhileIdle;
       r.ended = timeoutMs < 0;
@@ -75,6 +91,8 @@ class FakeTerminal final : public Terminal {
 
  private:
   static constexpr int kIdle = -1;
+  static constexpr int kQuiet = -1;  // as readError: a stretch of quiet time
+  static constexpr int kReadLimit = 100000;
   bool tty_;
   bool ended_ = false;
   TerminalSize size_;

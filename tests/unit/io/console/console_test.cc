@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "fake_terminal.h"
@@ -221,6 +222,22 @@ TEST(Console, ALoneEscThenNothingErasesTheReplyWithoutAnotherKey) {
   Console c(t, t.setup());
   EXPECT_EQ(promptedReply(c.screen(), c, "? "), "x");
   EXPECT_EQ(t.blockedWhileIdle, 0) << "the wait after a lone Esc has a limit";
+}
+
+// A sequence cut short as the last bytes read (Alt+[ is ESC [), then nothing
+// for a long while: once the delay has passed it is one refused key, and the
+// waits meanwhile each have a limit, so the program neither spins nor blocks.
+TEST(Console, ASequenceCutShortResolvesAfterTheDelayWithoutSpinning) {
+  for (const char* cut : {"\x1B[", "\x1BO", "\x1B[1;", "\x1B[[", "\x1B[12", "\x1B[?"}) {
+    FakeTerminal t;
+    t.queueInput(std::string("ab") + cut);
+    t.queueQuiet(60 * 1000);
+    t.queueInput("x\r");
+    Console c(t, t.setup());
+    EXPECT_EQ(promptedReply(c.screen(), c, "? "), "abx") << cut + 1;
+    EXPECT_EQ(std::count(t.screenBytes.begin(), t.screenBytes.end(), '\a'), 1) << cut + 1 << ": one refused key";
+    EXPECT_LE(t.readCount, 8) << cut + 1 << ": reads while nothing came";
+  }
 }
 
 }  // namespace
