@@ -28,6 +28,13 @@ const std::array<std::pair<char32_t, std::uint8_t>, 256>& reverseTable() {
 
 char32_t toUnicode(std::uint8_t b) { return kGlyphs[b]; }
 
+bool isLetterOrDigit(std::uint8_t b) {
+  if (b < 0x80) return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+  // Ç..Ü, ƒ, á..º; α..δ, φ, ε; ⁿ. Between them: ¢ £ ¥ ₧, ¿ and the boxes, ∞ ∩ and the other symbols.
+  return b <= 0x9A || b == 0x9F || (b >= 0xA0 && b <= 0xA7) || (b >= 0xE0 && b <= 0xEB) || b == 0xED || b == 0xEE ||
+         b == 0xFC;
+}
+
 std::optional<std::uint8_t> fromUnicode(char32_t c) {
   if (c < 0x80) return static_cast<std::uint8_t>(c);
   const auto& t = reverseTable();

@@ -14,6 +14,11 @@ char32_t toUnicode(std::uint8_t b);
 /// The byte whose glyph is code point c, if code page 437 has one.
 std::optional<std::uint8_t> fromUnicode(char32_t c);
 
+/// Whether byte b is a letter or a digit, as words are made of: the ASCII ones,
+/// and every glyph of the code page that Unicode calls a letter (é, ü, ñ, Ç,
+/// ß, the Greek letters, ª º ⁿ); not the currency signs, ² or the symbols.
+bool isLetterOrDigit(std::uint8_t b);
+
 /// UTF-8 bytes of byte b's glyph; blanks for 0x00 and 0xFF.
 std::string glyphUtf8(std::uint8_t b);
 

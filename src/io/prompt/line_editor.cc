@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "io/cp437.h"
+
 namespace qz {
 namespace {
 
 constexpr int kCols = Screen::kCols;
 constexpr int kLastCell = Screen::kTextRows * kCols - 1;  // row 24, column 80
 
-// Words are ASCII letters and digits, whatever the locale.
-bool isWordByte(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Words are letters and digits of the code page (Müller is one word), whatever the locale.
+bool isWordByte(char c) { return cp437::isLetterOrDigit(static_cast<std::uint8_t>(c)); }
 
 }  // namespace
 

@@ -1,9 +1,12 @@
 #include "io/cp437.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
+#include <cctype>
 #include <clocale>
 #include <cwchar>
+#include <cwctype>
 
 namespace qz {
 namespace {
@@ -30,6 +33,48 @@ TEST(Cp437, EveryByteButTheBlanksRoundTripsThroughItsCodePoint) {
 }
 
 // Only characters of the code page have a byte: the C1 controls, for one, do not.
+// Words are made of what Unicode calls letters and digits: the C library's own
+// classes (in its built-in UTF-8 locale) agree on every glyph.
+TEST(Cp437, LettersAndDigitsAreTheGlyphsUnicodeCallsSo) {
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  ASSERT_NE(utf8, static_cast<locale_t>(nullptr)) << "the C library has no C.UTF-8";
+  for (int b = 0; b < 256; ++b) {
+    auto c = static_cast<wint_t>(cp437::toUnicode(static_cast<std::uint8_t>(b)));
+    bool alnum = b < 0x80 ? (std::isalnum(b) != 0) : (iswalnum_l(c, utf8) != 0);
+    EXPECT_EQ(cp437::isLetterOrDigit(static_cast<std::uint8_t>(b)), alnum) << std::hex << b;
+  }
+  freelocale(utf8);
+}
+
+TEST(Cp437, SomeLettersAndSomeNot) {
+  struct Case {
+    std::uint8_t byte;
+    bool letter;
+  } cases[] = {
+      {'a', true},   {'Z', true},  {'0', true},  {'9', true},
+      {'_', false},  {'-', false}, {' ', false}, {0x80, true},  // Ç
+      {0x81, true},                                             // ü
+      {0x82, true},                                             // é
+      {0x9A, true},                                             // Ü
+      {0x9B, false},                                            // ¢
+      {0x9C, false},                                            // £
+      {0x9E, false},                                            // ₧
+      {0x9F, true},                                             // ƒ
+      {0xA4, true},                                             // ñ
+      {0xA7, true},                                             // º
+      {0xA8, false},                                            // ¿
+      {0xC4, false},                                            // ─
+      {0xE1, true},                                             // ß
+      {0xEC, false},                                            // ∞
+      {0xEE, true},                                             // ε
+      {0xEF, false},                                            // ∩
+      {0xFC, true},                                             // ⁿ
+      {0xFD, false},                                            // ²
+      {0x01, false},                                            // ☺
+  };
+  for (const auto& c : cases) EXPECT_EQ(cp437::isLetterOrDigit(c.byte), c.letter) << std::hex << int{c.byte};
+}
+
 TEST(Cp437, CharactersOutsideTheCodePageHaveNoByte) {
   for (char32_t c : {char32_t{0x80}, char32_t{0x9F}, char32_t{0xA9}, char32_t{0x20AC}, char32_t{0x1F600}}) {
     EXPECT_FALSE(cp437::fromUnicode(c).has_value()) << std::hex << static_cast<unsigned>(c);

@@ -70,6 +70,38 @@ TEST(LineEditor, EveryKeyOfTheTable) {
        7,
        false,
        0},
+      // Words of the code page's letters: M\x81ller is Müller, \x80a is Ça, se\xA4or señor, 1\x9C 1£.
+      {"Ctrl-Left over a word with ü", "M\x81ller", {ext(kCtrlLeft)}, "M\x81ller", 0, false, 0},
+      {"Ctrl-Right over a word with ü", "M\x81ller x", {ext(kHome), ext(kCtrlRight)}, "M\x81ller x", 7, false, 0},
+      {"Ctrl-Left to a word that starts with Ç",
+       "x \x80"
+       "a va",
+       {ext(kCtrlLeft), ext(kCtrlLeft)},
+       "x \x80"
+       "a va",
+       2,
+       false,
+       0},
+      {"Ctrl-Left over ñ", "el se\xA4or", {ext(kCtrlLeft)}, "el se\xA4or", 3, false, 0},
+      {"Ctrl-Left over Greek letters", "x \xE0\xE1\xE2", {ext(kCtrlLeft)}, "x \xE0\xE1\xE2", 2, false, 0},
+      {"a currency sign ends a word",
+       "12\x9C"
+       "ab",
+       {ext(kCtrlLeft)},
+       "12\x9C"
+       "ab",
+       3,
+       false,
+       0},
+      {"a box line ends a word",
+       "ab\xC4\xC4"
+       "cd",
+       {ext(kHome), ext(kCtrlRight)},
+       "ab\xC4\xC4"
+       "cd",
+       4,
+       false,
+       0},
       {"Ctrl-End erases to the end",
        "abcdef",
        {ext(kHome), ext(kRight), ext(kRight), ext(kCtrlEnd)},
