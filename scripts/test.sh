@@ -31,6 +31,8 @@ summary() {
 # A step whose build cannot even start stops the run, still with its summary.
 stop() {
   failed
+  # The package's test in the background ends first (every script in it has a deadline).
+  [ -z "${installed_pid:-}" ] || wait "$installed_pid"
   summary
 }
 
@@ -58,10 +60,31 @@ if DEB_BUILD_OPTIONS="nocheck parallel=$((jobs < 4 ? jobs : 4))" scripts/package
   passed
 else failed; fi
 
+# The package's own end-to-end test (debian/tests/e2e, what autopkgtest runs)
+# against the programs unpacked from the package just built, beside the
+# sanitizer build below; its report follows that step's.
+installed=$(mktemp -d /tmp/qz-installed-XXXXXX)
+trap 'rm -rf "$installed"' EXIT
+installed_test() {
+  local deb
+  deb=$(ls build-deb/quillzap_*_"$(dpkg --print-architecture)".deb 2>/dev/null) &&
+    dpkg-deb -x "$deb" "$installed/root" && mkdir "$installed/logs" &&
+    QZ_BINDIR="$installed/root/usr/bin" AUTOPKGTEST_ARTIFACTS="$installed/logs" sh debian/tests/e2e
+}
+installed_test > "$installed/report" 2>&1 &
+installed_pid=$!
+
 step sanitize "sanitizer build and test (clang, ASan + UBSan, fuzz targets)"
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQZ_WERROR=ON \
   -DQZ_SANITIZE=ON -DQZ_FUZZ=ON >/dev/null || stop
 cmake --build build-sanitize -j"$jobs" || stop
 if (cd build-sanitize && ctest --output-on-failure -j"$jobs"); then passed; else failed; fi
+
+step installed "the package's end-to-end test (debian/tests/e2e) on its unpacked programs"
+wait "$installed_pid"
+rc=$?
+installed_pid=""
+cat "$installed/report"
+if [ $rc = 0 ]; then passed; else failed; fi
 
 summary
