@@ -35,7 +35,10 @@ class FencedDisk final : public Disk, public ReplaceSteps {
     root() = ::realpath(dir.c_str(), real) != nullptr ? real : "";
   }
 
-  int openWrite(const std::string& p) override { return refused(p) ? -EACCES : posixDisk().openWrite(p); }
+  int openWrite(const std::string& p, bool& created) override {
+    created = false;
+    return refused(p) ? -EACCES : posixDisk().openWrite(p, created);
+  }
   int replaceFile(const std::string& p, std::string_view bytes) override {
     return refused(p) ? -EACCES : posixDisk().replaceFile(p, bytes);
   }

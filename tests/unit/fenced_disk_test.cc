@@ -70,9 +70,10 @@ TEST_F(Fence, EveryRoadOutIsRefusedReportedAndLeavesNothing) {
       {"a link whose target is outside and not yet there", "DANGLING.CMD", "LINKED.CMD"},
   };
   test::FencedDisk& disk = test::realDisk();
+  bool created = false;
   for (const auto& c : cases) {
     std::vector<std::function<int()>> changes{
-        [&] { return disk.openWrite(c.path); },
+        [&] { return disk.openWrite(c.path, created); },
         [&] { return disk.replaceFile(c.path, "bytes"); },
         [&] { return disk.createNew(c.path); },
         [&] { return disk.remove(c.path); },
@@ -98,8 +99,10 @@ TEST_F(Fence, ChangesInsideAndReadsAnywhereGoThrough) {
   fs::create_symlink("sub/TARGET.CMD", "LINK.CMD");
   EXPECT_EQ(disk.replaceFile((dir_ / "sub/../NEW.CMD").string(), "new"), 0);
   EXPECT_EQ(readFile("NEW.CMD"), "new");
-  int fd = disk.openWrite((dir_ / "LINK.CMD").string());
+  bool created = true;
+  int fd = disk.openWrite((dir_ / "LINK.CMD").string(), created);
   ASSERT_GE(fd, 0) << "a link that stays inside";
+  EXPECT_FALSE(created) << "the link's target was there";
   EXPECT_EQ(disk.write(fd, "new", 3), 3);
   EXPECT_EQ(disk.close(fd), 0);
   EXPECT_EQ(readFile("sub/TARGET.CMD"), "new");
@@ -118,7 +121,8 @@ TEST_F(Fence, ChangesInsideAndReadsAnywhereGoThrough) {
 TEST_F(Fence, NoScratchDirectoryNoChange) {
   test::FencedDisk::root().clear();
   int result = 0;
-  EXPECT_EQ(failuresOf([&] { result = test::realDisk().openWrite("QZ.XXX"); }).size(), 1u);
+  bool created = false;
+  EXPECT_EQ(failuresOf([&] { result = test::realDisk().openWrite("QZ.XXX", created); }).size(), 1u);
   EXPECT_EQ(result, -EACCES);
   EXPECT_FALSE(exists("QZ.XXX"));
 }

@@ -47,10 +47,12 @@ class MemoryDisk : public Disk, public ReplaceSteps {
     if (files.count(p) == 0) return dirs.count(dirOf(p)) ? -ENOENT : -ENOTDIR;
     return open(p);
   }
-  int openWrite(const std::string& p) override {
+  int openWrite(const std::string& p, bool& created) override {
+    created = false;
     if (int err = fault(Op::OpenWrite, "openWrite " + p)) return -err;
     if (dirs.count(p) != 0) return -EISDIR;
     if (dirs.count(dirOf(p)) == 0) return -ENOENT;
+    created = files.count(p) == 0;
     files[p];
     return open(p);
   }

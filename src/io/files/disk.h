@@ -59,8 +59,10 @@ class Disk {
   /// A regular file of the user's own with no second name, or a new one
   /// readable and writable by the owner only; locked against a second writer,
   /// its contents left until truncate. Another user's file is refused
-  /// (-EACCES): it would receive the password. A descriptor, or -errno.
-  virtual int openWrite(const std::string& path) = 0;
+  /// (-EACCES): it would receive the password. A descriptor, or -errno;
+  /// created says whether the file was made by this call (then it holds no
+  /// bytes, and has nothing to cut).
+  virtual int openWrite(const std::string& path, bool& created) = 0;
   /// A program that may be run: opened as openRead opens, and every directory
   /// that holds it or a link to it is one that only the user or root can change.
   /// Run through the descriptor, it is the very file that was vetted.

@@ -74,12 +74,13 @@ class PosixDisk final : public Disk {
     return fd;
   }
 
-  int openWrite(const std::string& path) override {
+  int openWrite(const std::string& path, bool& created) override {
+    created = false;
     Leaf leaf;
     if (int err = walkToLeaf(path, kWriting, leaf)) return err;
     int fd = -EEXIST;
     // A name that turns up between the look and a new file's creation is looked at again.
-    for (int tries = 0; fd == -EEXIST && tries < 3; ++tries) fd = openOrCreate(leaf);
+    for (int tries = 0; fd == -EEXIST && tries < 3; ++tries) fd = openOrCreate(leaf, created);
     if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return closeWith(fd, EWOULDBLOCK);
     return fd;
   }
@@ -145,13 +146,17 @@ class PosixDisk final : public Disk {
   }
 
  private:
-  static int openOrCreate(const Leaf& leaf) {
+  // Only O_EXCL says the file is new: a name another process made first is
+  // an existing file, to be cut like any other.
+  static int openOrCreate(const Leaf& leaf, bool& created) {
     struct stat st {};
     if (fstatat(leaf.dir.get(), leaf.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) return -errno;
       int fd = ::openat(leaf.dir.get(), leaf.name.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
-      return fd < 0 ? -errno : fd;
+      if (fd < 0) return -errno;
+      created = true;
+      return fd;
     }
     if (!S_ISREG(st.st_mode)) return refuseType(st);
     if (st.st_uid != ::geteuid() || !oneName(st)) return -EACCES;

@@ -53,10 +53,14 @@ void FileSlot::openForReading(std::string_view name, Where where) {
 
 void FileSlot::openForWriting(std::string_view name, Where where) {
   std::string path = resolve(name, where);
-  int fd = disk_.openWrite(path);
+  bool created = false;
+  int fd = disk_.openWrite(path, created);
   if (fd < 0) raise(failureForErrno(-fd, FileOp::OpenWrite), where);
   fd_ = fd, path_ = path, mode_ = Mode::Writing, used_ = 0;
-  cutPending_ = true;
+  // A file made just now has no old bytes. Cutting it anyway is not free: a
+  // truncate to zero has some file systems (ext4) write the file's blocks out
+  // at close, as they guard a file rewritten in place.
+  cutPending_ = !created;
 }
 
 std::string FileSlot::readItem(Where where) {

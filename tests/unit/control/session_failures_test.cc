@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,16 @@ struct Outcome {
 
 // Choices 1 to 5 with a few names, twice choice 1 (the first file is closed by
 // the second), and enough names for several blocks of 512 bytes.
-Outcome runSession(test::MemoryDisk& disk) {
+// Files an earlier run left, with bytes to be cut.
+using Leftovers = std::map<std::string, std::string>;
+const Leftovers kLeftovers = {
+    {"/m/QZ.XXX", "left by an earlier run\r\n"},
+    {"/m/FIRST.CMD", "WAITFOR \"an earlier file\"\r\n"},
+    {"/m/SECOND.CMD", std::string(700, 'o')},
+};
+
+Outcome runSession(test::MemoryDisk& disk, const Leftovers& leftovers = {}) {
+  for (const auto& [path, bytes] : leftovers) disk.files[path] = bytes;
   disk.files[kConfigPath] = kConfig;
   disk.files["/m/QZSETUP.EXE"] = "#!/bin/sh\n";
   test::ScriptedKeys keys;
@@ -123,8 +133,9 @@ std::vector<Call> callsOf(const std::vector<std::string>& log) {
 }
 
 // The bytes of each file on the disk once the first `count` calls were made:
-// what those calls wrote, after the last cut.
-std::map<std::string, size_t> writtenAfter(const std::vector<std::string>& log, size_t count) {
+// what those calls wrote, after the last cut; cut names the files cut by then.
+std::map<std::string, size_t> writtenAfter(const std::vector<std::string>& log, size_t count,
+                                           std::set<std::string>& cut) {
   std::map<std::string, size_t> sizes;
   for (size_t i = 0; i < count; ++i) {
     const std::string& e = log[i];
@@ -133,6 +144,7 @@ std::map<std::string, size_t> writtenAfter(const std::vector<std::string>& log, 
       sizes[e.substr(6, last - 6)] += std::stoul(e.substr(last + 1));
     } else if (e.rfind("truncate ", 0) == 0) {
       sizes[e.substr(9)] = 0;
+      cut.insert(e.substr(9));
     }
   }
   return sizes;
@@ -153,51 +165,64 @@ Injected injectedFor(const Call& c) {
   }
 }
 
+// In an empty directory, and over the files an earlier run left, which are
+// cut before anything new is written to them.
 TEST(WholeSession, EveryDiskCallFailingInTurnKeepsThePromises) {
-  test::MemoryDisk cleanDisk;
-  const Outcome clean = runSession(cleanDisk);
-  ASSERT_EQ(clean.status, 0);
-  ASSERT_GT(clean.files.at("/m/FIRST.CMD").size(), 3 * 512u) << "the script writes several blocks";
-  ASSERT_GT(clean.files.at("/m/SECOND.CMD").size(), 0u);
-  const std::vector<Call> calls = callsOf(clean.log);
-  size_t failures = 0, harmless = 0;
-  for (size_t i = 0; i < calls.size(); ++i) {
-    const Call& call = calls[i];
-    const std::string what = "call " + std::to_string(i) + " (" + clean.log[i] + ")";
-    Injected inject = injectedFor(call);
-    test::MemoryDisk disk;
-    disk.failOn(call.op, inject.err, call.before);
-    const Outcome out = runSession(disk);
-    EXPECT_EQ(out.files.at(kConfigPath), kConfig) << what;
-    EXPECT_EQ(out.open, std::vector<std::string>{}) << what;
-    if (inject.failure == 0) {
-      EXPECT_EQ(out.status, 0) << what;
-      EXPECT_EQ(out.files, clean.files) << what;
-      ++harmless;
-      continue;
-    }
-    ++failures;
-    EXPECT_NE(out.status, 0) << what << ": a success with a failed call";
-    EXPECT_TRUE(out.handedOver) << what;
-    EXPECT_EQ(out.status, kRefusedStart) << what;
-    EXPECT_EQ(out.afterword.rfind("quillzap: " + std::string(failureMessage(inject.failure)) + ";", 0), 0u)
-        << what << ": " << out.afterword;
-    // Each command file holds exactly what reached the disk before the failure.
-    std::map<std::string, size_t> before = writtenAfter(clean.log, i);
-    for (const auto& [path, bytes] : out.files) {
-      if (path == kConfigPath || path == "/m/QZSETUP.EXE") continue;
-      const std::string& whole = clean.files.at(path);
-      size_t expected = before.count(path) != 0 ? before.at(path) : 0;
-      EXPECT_EQ(bytes, whole.substr(0, expected)) << what << ": " << path;
-      if (bytes.size() != whole.size()) {
-        EXPECT_EQ(bytes.size() % 512, 0u) << what << ": " << path;
+  size_t failures = 0, harmless = 0, cuts = 0;
+  for (const Leftovers& leftovers : {Leftovers{}, kLeftovers}) {
+    test::MemoryDisk cleanDisk;
+    const Outcome clean = runSession(cleanDisk, leftovers);
+    ASSERT_EQ(clean.status, 0);
+    ASSERT_GT(clean.files.at("/m/FIRST.CMD").size(), 3 * 512u) << "the script writes several blocks";
+    ASSERT_GT(clean.files.at("/m/SECOND.CMD").size(), 0u);
+    EXPECT_EQ(clean.files.at("/m/QZ.XXX"), "") << "the leftover default file is emptied";
+    const std::vector<Call> calls = callsOf(clean.log);
+    for (size_t i = 0; i < calls.size(); ++i) {
+      const Call& call = calls[i];
+      const std::string what = "call " + std::to_string(i) + " (" + clean.log[i] + ")";
+      Injected inject = injectedFor(call);
+      cuts += call.op == Op::Truncate;
+      test::MemoryDisk disk;
+      disk.failOn(call.op, inject.err, call.before);
+      const Outcome out = runSession(disk, leftovers);
+      EXPECT_EQ(out.files.at(kConfigPath), kConfig) << what;
+      EXPECT_EQ(out.open, std::vector<std::string>{}) << what;
+      if (inject.failure == 0) {
+        EXPECT_EQ(out.status, 0) << what;
+        EXPECT_EQ(out.files, clean.files) << what;
+        ++harmless;
+        continue;
+      }
+      ++failures;
+      EXPECT_NE(out.status, 0) << what << ": a success with a failed call";
+      EXPECT_TRUE(out.handedOver) << what;
+      EXPECT_EQ(out.status, kRefusedStart) << what;
+      EXPECT_EQ(out.afterword.rfind("quillzap: " + std::string(failureMessage(inject.failure)) + ";", 0), 0u)
+          << what << ": " << out.afterword;
+      // Each command file holds exactly what reached the disk before the failure;
+      // a leftover not cut by then, its old bytes.
+      std::set<std::string> cut;
+      std::map<std::string, size_t> before = writtenAfter(clean.log, i, cut);
+      for (const auto& [path, bytes] : out.files) {
+        if (path == kConfigPath || path == "/m/QZSETUP.EXE") continue;
+        if (leftovers.count(path) != 0 && cut.count(path) == 0) {
+          EXPECT_EQ(bytes, leftovers.at(path)) << what << ": " << path;
+          continue;
+        }
+        const std::string& whole = clean.files.at(path);
+        size_t expected = before.count(path) != 0 ? before.at(path) : 0;
+        EXPECT_EQ(bytes, whole.substr(0, expected)) << what << ": " << path;
+        if (bytes.size() != whole.size()) {
+          EXPECT_EQ(bytes.size() % 512, 0u) << what << ": " << path;
+        }
       }
     }
   }
-  EXPECT_EQ(harmless, 1u) << "closing QUILLZAP.CFG after reading it";
+  EXPECT_EQ(harmless, 2u) << "closing QUILLZAP.CFG after reading it";
   EXPECT_GE(failures, 20u);
-  std::cout << "[          ] " << calls.size() << " failure points: " << failures << " failures, " << harmless
-            << " harmless\n";
+  EXPECT_EQ(cuts, kLeftovers.size()) << "one cut for each file that was there, none for a new one";
+  std::cout << "[          ] " << failures + harmless << " failure points in two sessions: " << failures
+            << " failures, " << harmless << " harmless\n";
 }
 
 // A read or a write that a signal cut short is tried again: the run ends as

@@ -248,6 +248,94 @@ TEST_F(FileSlotTest, OldContentsStayUntilTheFirstWriteToDisk) {
   EXPECT_EQ(readFile("EMPTY.CMD"), "") << "a file that receives nothing ends up empty";
 }
 
+// The real disk of the test's scratch directory, counting the cuts it is asked for.
+class CountingCuts final : public Disk {
+ public:
+  int cuts = 0;
+  int openRead(const std::string& p) override { return real().openRead(p); }
+  int openWrite(const std::string& p, bool& created) override { return real().openWrite(p, created); }
+  OpenFile openProgram(const std::string& p) override { return real().openProgram(p); }
+  int truncate(int fd) override {
+    ++cuts;
+    return real().truncate(fd);
+  }
+  ssize_t read(int fd, char* b, size_t n) override { return real().read(fd, b, n); }
+  ssize_t write(int fd, const char* b, size_t n) override { return real().write(fd, b, n); }
+  int close(int fd) override { return real().close(fd); }
+  int replaceFile(const std::string& p, std::string_view bytes) override { return real().replaceFile(p, bytes); }
+  Replaceable mayReplace(const std::string& p) override { return real().mayReplace(p); }
+  int followOwnLinks(const std::string& p, std::string& t) override { return real().followOwnLinks(p, t); }
+  std::string currentDirectory() override { return real().currentDirectory(); }
+  int list(const std::string& d, std::vector<std::string>& n) override { return real().list(d, n); }
+  bool exists(const std::string& p) override { return real().exists(p); }
+
+ private:
+  static Disk& real() { return test::realDisk(); }
+};
+
+// Only a file that was there is cut; a file made by the open has nothing to
+// cut, and every old byte of a file written over is gone, none left past the
+// new end, whether the new bytes are fewer, more or none.
+struct CutCase {
+  const char* what;
+  const char* before;  // nullptr: no such file
+  size_t lines;        // 100-byte lines written
+  int cuts;
+};
+const CutCase kCutCases[] = {
+    {"a new file with a line", nullptr, 1, 0},
+    {"a new file over several blocks", nullptr, 12, 0},
+    {"a new file that receives nothing", nullptr, 0, 0},
+    {"an old longer file, one line", "OLD", 1, 1},
+    {"an old longer file, several blocks", "OLD", 12, 1},
+    {"an old file that receives nothing", "OLD", 0, 1},
+    {"an old empty file", "", 3, 1},
+};
+
+std::string linesOf(size_t count) {
+  std::string all;
+  for (size_t i = 0; i < count; ++i) all += std::string(98, static_cast<char>('a' + i)) + "\r\n";
+  return all;
+}
+
+std::string oldBytes(const char* before) { return std::string(before) == "OLD" ? std::string(3000, 'o') : before; }
+
+void writeThroughSlot(Disk& disk, size_t lines) {
+  FileSlot slot(disk);
+  slot.openForWriting("cut.cmd");
+  for (size_t i = 0; i < lines; ++i) slot.writeLine(std::string(98, static_cast<char>('a' + i)));
+  slot.close();
+}
+
+TEST(FileSlotDisk, OnlyAFileThatWasThereIsCut) {
+  for (const CutCase& c : kCutCases) {
+    MemoryDisk disk;
+    if (c.before != nullptr) disk.files["/m/CUT.CMD"] = oldBytes(c.before);
+    writeThroughSlot(disk, c.lines);
+    ASSERT_EQ(disk.files.count("/m/CUT.CMD"), 1u) << c.what;
+    EXPECT_EQ(disk.files.at("/m/CUT.CMD"), linesOf(c.lines)) << c.what;
+    EXPECT_EQ(std::count(disk.log.begin(), disk.log.end(), "truncate /m/CUT.CMD"), c.cuts) << c.what;
+    if (c.cuts != 0) {
+      auto cut = std::find(disk.log.begin(), disk.log.end(), "truncate /m/CUT.CMD");
+      auto firstWrite = std::find_if(disk.log.begin(), disk.log.end(),
+                                     [](const std::string& call) { return call.starts_with("write "); });
+      EXPECT_LT(cut, firstWrite) << c.what << ": cut before anything new is written";
+    }
+  }
+}
+
+TEST_F(FileSlotTest, OnlyARealFileThatWasThereIsCut) {
+  for (const CutCase& c : kCutCases) {
+    std::filesystem::remove("CUT.CMD");
+    if (c.before != nullptr) writeFile("CUT.CMD", oldBytes(c.before));
+    CountingCuts disk;
+    writeThroughSlot(disk, c.lines);
+    ASSERT_TRUE(exists("CUT.CMD")) << c.what;
+    EXPECT_EQ(readFile("CUT.CMD"), linesOf(c.lines)) << c.what;
+    EXPECT_EQ(disk.cuts, c.cuts) << c.what;
+  }
+}
+
 TEST(FileSlotDisk, AWorkingDirectoryWithoutANameIsPathNotFound) {
   // A disk whose working directory was deleted, or lies too deep to be named.
   MemoryDisk disk("");
@@ -267,16 +355,19 @@ TEST(FileSlotDisk, ErrorsWhileWritingAndClosing) {
     int err;
     int after;
     int failure;
-    size_t onDisk;  // bytes of the 600 written
+    size_t onDisk;          // bytes of the 600 written
+    bool wasThere = false;  // T.CMD held bytes before
   } cases[] = {
       {"close reports an I/O error", Op::Close, EIO, 0, kDeviceIoError, 600},
       {"close finds the quota full", Op::Close, EDQUOT, 0, kDiskFull, 600},
       {"the first block cannot be written", Op::Write, ENOSPC, 0, kDiskFull, 0},
       {"the last piece cannot be written", Op::Write, EIO, 1, kDeviceIoError, 512},
-      {"the old contents cannot be cut", Op::Truncate, EROFS, 0, kPermissionDenied, 0},
+      {"an old file's contents cannot be cut: they stay, nothing new joins them", Op::Truncate, EROFS, 0,
+       kPermissionDenied, 3, true},
   };
   for (const auto& c : cases) {
     test::MemoryDisk disk;
+    if (c.wasThere) disk.files["/m/T.CMD"] = "old";
     disk.failOn(c.op, c.err, c.after);
     FileSlot slot(disk);
     int failure = failureOf([&] {
