@@ -23,7 +23,8 @@ Steps, in order (TEXT takes Python escapes: \\r, \\x1b, ...):
     type=TEXT       the keys TEXT, typed at the terminal
     sleep=SECONDS   the shell looks on for that long
     signal=NAME     kill(2) of the job's process by NAME (TSTP, TERM, ...)
-    stop            until the job has stopped (10 s)
+    stop            until the job has stopped (10 s); a stop that came during
+                    an earlier step, and no earlier stop step saw, counts
     fg=SECONDS      after that delay, the job gets the terminal and SIGCONT
     take            the shell takes the terminal while the job runs, as bg
                     leaves it: the job's next touch of the terminal stops it
@@ -51,7 +52,7 @@ stop or fg, and those it wrote after the fg that followed (up to the next
 event). END is {"exit": N}, {"signal": "SIGHUP"}, or "killed"; S is the time
 from the last signal or hangup step to the end (or from the start); C the
 job's CPU seconds (user and system) when it ended (or was killed); N how
-many bytes the terminal held at the last freeze. TEXT is the bytes as
+many bytes the terminal took at the last freeze before it was full. TEXT is the bytes as
 latin-1, as JSON escapes them.
 
 From Python: JobShell(argv, cwd=None, env=None, fg_after=None) with the
@@ -61,7 +62,6 @@ The shell needs a session of its own: detach() gives it one (it forks when
 the caller leads a process group) and must be called first.
 """
 import fcntl, json, os, pty, select, signal, sys, termios, time
-from pty_driver import unread
 
 # As TERM=xterm-256color draws them.
 CIVIS, CNORM = b"\x1b[?25l", b"\x1b[?25h"
@@ -107,6 +107,7 @@ class JobShell:
         self.seen = b""  # everything the terminal showed
         self.since = b""  # since the last stop or fg
         self.stops = []
+        self.stops_seen = 0  # by wait_stop
         self.end = None
         self.cpu = None
         self.frozen = False
@@ -267,9 +268,12 @@ class JobShell:
             pass  # it ended: the report says how
 
     def wait_stop(self, seconds=DEADLINE):
-        count = len(self.stops)
-        self._pump(seconds, lambda: len(self.stops) > count)
-        return len(self.stops) > count
+        """Until a stop that no earlier wait_stop saw (one that came during an
+        earlier step counts)."""
+        self._pump(seconds, lambda: len(self.stops) > self.stops_seen)
+        seen = len(self.stops) > self.stops_seen
+        self.stops_seen = len(self.stops)
+        return seen
 
     def fg(self, delay=0.0):
         self.resume_at = time.time() + delay
@@ -283,14 +287,19 @@ class JobShell:
         self.frozen = True
         if self.filler < 0:
             self.filler = os.open(os.ttyname(self.slave), os.O_WRONLY | os.O_NOCTTY | os.O_NONBLOCK)
-        # Smaller and smaller pieces: a full terminal may still take a few bytes.
-        piece, end = 4096, time.time() + DEADLINE
-        while piece > 0 and time.time() < end:
+        # Full once a write finds no room at all. A write can be refused while
+        # the job writes too (the terminal's lock): then it is tried again, in
+        # smaller pieces, since a full terminal may still take a few bytes.
+        piece, refused, end = 4096, 0, time.time() + DEADLINE
+        self.frozen_bytes = 0
+        while refused < 50 and time.time() < end:
             try:
-                os.write(self.filler, b"." * piece)
+                self.frozen_bytes += os.write(self.filler, b"." * piece)
+                refused = 0
             except BlockingIOError:
-                piece //= 2
-        self.frozen_bytes = unread(self.master)
+                if not select.select([], [self.filler], [], 0.1)[1]:
+                    break
+                piece, refused = max(piece // 2, 1), refused + 1
 
     def thaw(self):
         self.frozen = False

@@ -1,5 +1,7 @@
-# Real stops under a job-control shell (job_shell.py): at the menu twice, and
-# a terminal that closes while the job is stopped. At every stop the shell finds its own
+# Real stops under a job-control shell (job_shell.py), on every road out: at
+# the menu twice, at a frozen choice 5 and hand-over, in the pause of the key
+# prompt on the break, fatal-report and hand-over roads, and a terminal that
+# closes while the job is stopped. At every stop the shell finds its own
 # terminal: cooked modes, the cursor shown, the keypad off; after fg the
 # screen is drawn again and the keys are read raw.
 source "$(dirname "$0")/lib.sh"
@@ -63,9 +65,31 @@ job twice "${MENU[@]}" signal=TSTP stop fg=0.3 sleep=0.5 signal=TSTP stop fg=0.3
 case_dir closed config
 job closed "${MENU[@]}" signal=TSTP stop sleep=0.3 hangup end=10
 
+# Choice 5 and the hand-over with a terminal that is busy (it reads nothing
+# for a moment): a stop that comes while the last bytes wait for room is
+# taken once they are out; a SIGTERM then still gives them their half second.
+case_dir finish-stop config
+job finish-stop "${MENU[@]}" freeze type=5 file=QZ.XXX:ENDIF sleep=0.1 signal=TSTP sleep=0.2 thaw stop fg=0.3 end=10
+case_dir finish-term config
+job finish-term "${MENU[@]}" freeze type=5 file=QZ.XXX:ENDIF sleep=0.1 signal=TERM sleep=0.2 thaw end=10
+KEY_PROMPT=("${START[@]}" 'type=C:\\DL\r' "wait=Hit any key to return to system" sleep=0.8)
+case_dir handover-stop setup
+job handover-stop "${KEY_PROMPT[@]}" freeze type=k sleep=0.3 signal=TSTP sleep=0.2 thaw stop fg=0.3 end=10
+case_dir handover-term setup
+job handover-term "${KEY_PROMPT[@]}" freeze type=k sleep=0.3 signal=TERM sleep=0.2 thaw end=10
+
+# A stop in the pause before the key is taken, on each road that shows the
+# key prompt: the terminal is given back first; after fg the prompt is drawn
+# again and one key, read raw (no Enter), ends it.
+case_dir pause-handover setup
+job pause-handover "${START[@]}" 'type=C:\\DL\r' "wait=to return to system" signal=TSTP stop fg=0.3 sleep=0.6 type=k end=10
+case_dir pause-fatal
+job pause-fatal "${START[@]}" 'type=C:\\DL\r' "wait=to return to system" signal=TSTP stop fg=0.3 sleep=0.6 type=k end=10
+case_dir pause-break config
+job pause-break "${START[@]}" 'type=ab\x03' "wait=to return to system" signal=TSTP stop fg=0.3 sleep=0.6 type=k end=10
 wait
 
-for name in twice closed; do
+for name in twice closed finish-stop finish-term handover-stop handover-term pause-handover pause-fatal pause-break; do
   echo "$name: $(got "$name" '{k: v for k, v in r.items() if k != "shown"} | {"stops": [{k: v for k, v in s.items() if k not in ("bytes", "after_fg")} for s in r["stops"]]}')"
   [ -s "$WORK/$name.err" ] && fail "$name: the shell said: $(cat "$WORK/$name.err")"
 done
@@ -80,4 +104,25 @@ expect_end twice "{'exit': 0}"
 expect_stops closed 1
 expect_eq "closed: the end" "$(got closed 'r["end"]')" "{'signal': 'SIGHUP'}"
 
+for name in finish-stop finish-term handover-stop handover-term; do
+  [ "$(got "$name" 'r["frozen_bytes"]')" -ge 4000 ] || fail "$name: the terminal's buffer never filled"
+done
+expect_stops finish-stop 1
+expect_end finish-stop "{'exit': 0}"
+expect_stops finish-term 0
+expect_end finish-term "{'signal': 'SIGTERM'}"
+expect_stops handover-stop 1
+expect_end handover-stop "{'exit': 42}"
+expect_stops handover-term 0
+expect_end handover-term "{'signal': 'SIGTERM'}"
+[ -e "$WORK/handover-term/setup.args" ] && fail "handover-term: the setup program ran after SIGTERM"
+
+for name in pause-handover pause-fatal pause-break; do
+  expect_stops "$name" 1
+  expect_eq "$name: the key prompt drawn again after fg" \
+    "$(got "$name" "'Hit any key to return to system' in r['stops'][0]['after_fg']")" "True"
+done
+expect_end pause-handover "{'exit': 42}"
+expect_end pause-fatal "{'exit': 2}"
+expect_end pause-break "{'exit': 0}"
 finish

@@ -80,6 +80,7 @@ Key Console::wait() {
 void Console::discardPending() {
   decoder_.discardKeys();
   for (int i = 0; i < 64 && !inputEnded_; ++i) {
+    if (stopPending_) suspend();
     ReadResult r = terminal_.read(0);
     bool nothing = r.bytes.empty();
     r.bytes.clear();
@@ -94,7 +95,12 @@ void Console::discardPending() {
 void Console::pause(int ms) {
   present();
   // Keys typed meanwhile are kept for now; a signal that ends the run still counts.
-  for (int left = ms; left > 0 && terminatedBy_ == 0 && !stopPending_ && !inputEnded_;) {
+  for (int left = ms; left > 0 && terminatedBy_ == 0 && !inputEnded_;) {
+    if (stopPending_) {
+      suspend();
+      present();
+      continue;
+    }
     ReadResult r = terminal_.read(left);
     left -= r.waitedMs;
     absorb(r, 0);
@@ -117,11 +123,14 @@ void Console::present() {
 void Console::handBack() {
   if (outputIsTerminal_) {
     TerminalSize size = terminal_.size();
-    terminal_.write(renderer_.leave(screen_, size.rows, size.cols));
+    terminal_.writeLast(renderer_.leave(screen_, size.rows, size.cols));
   }
   terminal_.restore();
 }
 
+// The one road a stop takes while the program runs: every read that may meet
+// one (a wait, the pause, the discard) comes here first, so the terminal is
+// always given back before the process stops.
 void Console::suspend() {
   stopPending_ = false;
   handBack();
@@ -131,6 +140,10 @@ void Console::suspend() {
 void Console::shutdown() {
   if (!outputIsTerminal_) dumpScreen();
   handBack();
+  // Given back for good: a stop that came meanwhile, or before, is taken now,
+  // before the program ends or the setup program starts.
+  stopPending_ = false;
+  terminal_.stopIfAsked();
 }
 
 void Console::dumpScreen() {

@@ -40,7 +40,7 @@ class Console final : public KeySource {
   void dumpScreen();
   /// The last frame and the cursor shown, then the terminal's own modes.
   void handBack();
-  /// Gives the terminal back; the next read stops until continued.
+  /// Gives the terminal back, stops until continued, takes it again.
   void suspend();
 
   Terminal& terminal_;

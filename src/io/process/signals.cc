@@ -314,8 +314,12 @@ void resetForExec() {
   const struct timespec now {};
   while (::syscall(SYS_rt_sigtimedwait, &kLibraryOwned, nullptr, &now, kKernelMaskBytes) > 0) {
   }
-  // Delivered, by its default action, as the mask opens.
+  // Delivered, by its default action, as the mask opens: a stop that came
+  // after the terminal was given back stops the process before the exec, so
+  // the next program starts only once continued.
   if (terminating != 0) ::raise(terminating);
+  if (stopRequested != 0) ::raise(stopRequested);
+  stopRequested = 0;
   kernelMask(SIG_SETMASK, &originalMask, nullptr);
 }
 

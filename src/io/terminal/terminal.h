@@ -33,6 +33,13 @@ class Terminal {
   virtual ReadResult read(int timeoutMs) = 0;
   /// Bytes for standard output: the terminal screen, or a redirected output.
   virtual void write(std::string_view bytes) = 0;
+  /// The bytes that give the terminal back: a signal that comes meanwhile does
+  /// not cut them short (the terminal still gets its half second for them).
+  virtual void writeLast(std::string_view bytes) { write(bytes); }
+  /// A stop that came after the terminal was given back for good is taken
+  /// now: the process stops, and goes on its way out once continued, the
+  /// terminal left as it was given back.
+  virtual void stopIfAsked() {}
   virtual TerminalSize size() = 0;
   /// Terminal modes as they were at start.
   virtual void restore() = 0;

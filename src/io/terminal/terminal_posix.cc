@@ -199,6 +199,24 @@ class PosixTerminal final : public Terminal {
 
   void write(std::string_view bytes) override { writeAll(bytes); }
 
+  void writeLast(std::string_view bytes) override {
+    leaving_ = true;
+    writeAll(bytes);
+    leaving_ = false;
+  }
+
+  void stopIfAsked() override {
+    int stop = stopSignal_ != 0 ? stopSignal_ : signals::takeStop();
+    stopSignal_ = 0;
+    // Killed meanwhile (SIGTERM, then SIGCONT), the run ends by that instead.
+    for (; stop != 0 && signals::termination() == 0; stop = signals::takeStop()) {
+      signals::stopBy(stop);
+      stopBytesUntil_ = {};
+      // From the background the modes could not be given back (SIGTTOU): now they can.
+      restore();
+    }
+  }
+
   TerminalSize size() override { return size_; }
 
   int outputRefused() const override { return refused_; }
@@ -235,6 +253,7 @@ class PosixTerminal final : public Terminal {
   ReadResult stopAndResume() {
     signals::stopBy(stopSignal_);
     stopSignal_ = 0;
+    stopBytesUntil_ = {};
     // Giving the screen back from the background raised SIGTTOU again; that
     // stop has been served by this one.
     signals::takeStop();
@@ -243,6 +262,23 @@ class PosixTerminal final : public Terminal {
     ReadResult result;
     result.resumed = true;
     return result;
+  }
+
+  // What is left of the half second the terminal is given for the bytes that
+  // give it back before a stop, counted from the first time this is asked.
+  int stopBytesMs() {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point now = Clock::now();
+    if (stopBytesUntil_ == Clock::time_point{}) stopBytesUntil_ = now + std::chrono::milliseconds(500);
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(stopBytesUntil_ - now).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+  }
+
+  // A signal that ends or stops the run cuts a frame short, so that it is
+  // acted on at once; the bytes that give the terminal back go on, within
+  // their half second.
+  bool cutShort() const {
+    return !leaving_ && (signals::termination() != 0 || signals::stopPending() || stopSignal_ != 0);
   }
 
   // Waits for room before each piece, with the signals let in, so that a stuck
@@ -257,23 +293,22 @@ class PosixTerminal final : public Terminal {
           bytes.remove_prefix(static_cast<size_t>(n));
           continue;
         }
-        if (n < 0 && errno == EINTR && (signals::termination() != 0 || signals::stopPending())) return;
+        if (n < 0 && errno == EINTR && cutShort()) return;
         if (n == 0 || (errno != EAGAIN && errno != EINTR)) return lost(n < 0 ? errno : EIO);
       }
       struct pollfd fd = {STDOUT_FILENO, POLLOUT, 0};
       // After a terminating signal the terminal gets a short while to take the
       // last bytes: one that reads nothing must not keep the program from ending,
       // nor, with a stop waiting for the screen to be given back, from stopping.
-      constexpr int kStopBytesMs = 500;
       int ms = signals::lastBytesMs();
-      if (ms < 0 && stopSignal_ != 0) ms = kStopBytesMs;
+      if (ms < 0 && (stopSignal_ != 0 || signals::stopPending())) ms = stopBytesMs();
       int ready = signals::waitFor(&fd, 1, ms);
       if (ready == 0) {
         if (signals::termination() != 0) stuck_ = true;
         return;
       }
       if (ready < 0 && errno == EINTR) {
-        if (signals::termination() != 0 || signals::stopPending()) return;
+        if (cutShort()) return;
         continue;
       }
       if (ready < 0 || (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return lost(ready < 0 ? errno : EPIPE);
@@ -317,6 +352,8 @@ class PosixTerminal final : public Terminal {
   bool gone_ = false;   // the terminal hung up: nothing more is sent to it
   int refused_ = 0;     // a redirected output refused a write (its error): nothing more is sent to it
   int stopSignal_ = 0;  // a stop signal waiting for the screen to be given back
+  bool leaving_ = false;  // writing the bytes that give the terminal back
+  std::chrono::steady_clock::time_point stopBytesUntil_{};
   struct termios rawModes_ {};
   TerminalSize size_;
   TerminalSetup setup_;
