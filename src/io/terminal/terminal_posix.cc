@@ -349,9 +349,9 @@ class PosixTerminal final : public Terminal {
   int twin_ = -1;       // the output terminal opened again, non-blocking; -1 when not
   bool stuck_ = false;  // on the way out, the terminal took no more output
   bool ended_ = false;
-  bool gone_ = false;   // the terminal hung up: nothing more is sent to it
-  int refused_ = 0;     // a redirected output refused a write (its error): nothing more is sent to it
-  int stopSignal_ = 0;  // a stop signal waiting for the screen to be given back
+  bool gone_ = false;     // the terminal hung up: nothing more is sent to it
+  int refused_ = 0;       // a redirected output refused a write (its error): nothing more is sent to it
+  int stopSignal_ = 0;    // a stop signal waiting for the screen to be given back
   bool leaving_ = false;  // writing the bytes that give the terminal back
   std::chrono::steady_clock::time_point stopBytesUntil_{};
   struct termios rawModes_ {};
