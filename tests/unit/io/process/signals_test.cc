@@ -174,6 +174,33 @@ TEST(SignalsDeathTest, AReadAfterASignalEndsAtOnce) {
       ::testing::ExitedWithCode(SIGALRM), "");
 }
 
+// A signal that comes while the program is busy, between waits, ends the next
+// wait and that one only: each wait after it (for a frame to go out, for the
+// last bytes) takes its own time instead of ending at once.
+TEST(SignalsDeathTest, ASignalWhileBusyEndsTheNextWaitAndNoOther) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int sig : {SIGWINCH, SIGTERM, SIGINT}) {
+    EXPECT_EXIT(
+        {
+          int p[2];
+          if (::pipe(p) != 0) std::_Exit(2);
+          ::dup2(p[0], STDIN_FILENO);
+          signals::install();
+          ::raise(sig);
+          struct pollfd quiet {};
+          quiet.fd = p[0];
+          quiet.events = POLLIN;
+          if (signals::waitFor(&quiet, 1, 20) != -1 || errno != EINTR) std::_Exit(3);
+          for (int i = 0; i < 3; ++i) {
+            if (signals::waitFor(&quiet, 1, 20) != 0) std::_Exit(4 + i);
+          }
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << strsignal(sig);
+  }
+}
+
 // The crash bytes on the way out of a fault: a terminal that reads nothing
 // gets half a second, and the process still ends. Without the limit the write
 // would wait for ever; the alarm then ends the test as failed.
