@@ -80,4 +80,62 @@ set -e
 exec 3<&-
 expect_eq "a SIGTERM ends a run whose reader stopped" "$status" "143"
 cmp -s <(sed '2,3d' TEST.CMD) <(sed '2,3d' "$GOLDEN/typical.cmd") || fail "TEST.CMD is not complete after the SIGTERM"
+
+# A reader that stops with one page of its pipe free, and a final screen of
+# more than a page (rows of a three-byte glyph): the first page goes out, and a
+# SIGTERM then ends the program within the half second it gives the last bytes,
+# instead of a write that waits for room for ever.
+result=$(timeout 60 python3 -B - "$QZ" <<'PY'
+import fcntl, os, signal, subprocess, sys, time
+r, w = os.pipe()
+fcntl.fcntl(w, fcntl.F_SETFL, os.O_NONBLOCK)
+page = b"\0" * 4096
+filled = 0
+try:
+    while True:
+        filled += os.write(w, page)
+except BlockingIOError:
+    pass
+os.read(r, 4096)  # one page free
+fcntl.fcntl(w, fcntl.F_SETFL, 0)
+keys_r, keys_w = os.pipe()
+reply = "\u2588".encode() * 255 + b"\r"
+os.write(keys_w, b"C:\\DL\r1stall\r4" + reply * 16)
+p = subprocess.Popen([sys.argv[1]], stdin=keys_r, stdout=w, stderr=subprocess.DEVNULL)
+os.close(keys_r)
+os.close(w)
+state = ""
+for _ in range(600):  # asleep at the prompt, every key read
+    try:
+        state = open(f"/proc/{p.pid}/stat").read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        break
+    if state == "S" and os.path.exists("STALL.CMD"):
+        break
+    time.sleep(0.05)
+p.send_signal(signal.SIGTERM)
+start = time.monotonic()
+try:
+    status = p.wait(timeout=10)
+except subprocess.TimeoutExpired:
+    p.kill()
+    status = "hung"
+waited = time.monotonic() - start
+fcntl.fcntl(r, fcntl.F_SETFL, os.O_NONBLOCK)
+got = 0
+try:
+    while chunk := os.read(r, 65536):
+        got += len(chunk)
+except BlockingIOError:
+    pass
+# What the program wrote: all the pipe held, less what was left of the filling.
+print(state, status, "%.1f" % waited, os.path.exists("STALL.CMD"), got - (filled - 4096))
+PY
+)
+read -r state status _ made written <<<"$result"
+echo "stalled pipe: $result"
+expect_eq "the program was waiting at the prompt" "${state:-}" "S"
+expect_eq "a SIGTERM ends a run whose reader stopped with a page free" "${status:-}" "-15"
+expect_eq "the command file was made" "${made:-}" "True"
+expect_eq "bytes of the final screen that went out: the free page" "${written:-}" "4096"
 finish
