@@ -92,6 +92,19 @@ reachable_programs() {
   echo "the programs copied to $dir: uid 65534 cannot reach them where they were built"
 }
 
+# A dynamic program names its loader in a PT_INTERP header; a static one loads
+# no preloaded library.
+has_interpreter() {
+  python3 - "$1" <<'PY'
+import struct, sys
+elf = open(sys.argv[1], "rb").read()
+phoff, = struct.unpack_from("<Q", elf, 32)
+size, count = struct.unpack_from("<HH", elf, 54)
+types = [struct.unpack_from("<I", elf, phoff + i * size)[0] for i in range(count)]
+print("yes" if 3 in types else "no")
+PY
+}
+
 sample_config() {
   printf '"76543,210"\r\nsecret\r\n555-1234\r\nCD \\\r\nC:\\TELVANE\r\n' > "$WORK/QUILLZAP.CFG"
 }

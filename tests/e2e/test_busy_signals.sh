@@ -43,28 +43,34 @@ done
 
 # Signals that do not end the run, while it is busy: it goes on to its own end
 # with the same command file as a run that got none (but for the date and time
-# in its header). Below 64 descriptors the
-# wait has no twin of its input to end it and polls first: a SIGWINCH there is
-# still a resize, not the end of the input.
-"$QZ" < keys.txt > /dev/null 2>&1 || fail "the run without signals ended with $?"
-mv TEST.CMD quiet.cmd
-for limit in 1024 40; do
-  for sig in WINCH CONT; do
-    rm -f TEST.CMD
-    (ulimit -n $limit && exec "$QZ" < keys.txt > /dev/null 2>&1) &
-    pid=$!
-    await_file
-    kill -STOP $pid
-    state=$(cut -d' ' -f3 /proc/$pid/stat)
-    kill "-$sig" $pid
-    kill -CONT $pid
-    status=0
-    wait $pid || status=$?
-    [ "$state" == T ] || { fail "the run had ended before SIG$sig under $limit descriptors"; continue; }
-    expect_eq "status after SIG$sig while busy, $limit descriptors" "$status" "0"
-    cmp -s <(sed 2,3d quiet.cmd) <(sed 2,3d TEST.CMD) || fail "SIG$sig while busy, $limit descriptors: the command file differs"
+# in its header). A preloaded library raises the signal inside the write of a
+# given name, so it comes mid-run every time. Below 64 descriptors the wait
+# has no twin of its input to end it and polls first: a SIGWINCH there is still
+# a resize, not the end of the input.
+SHIM=${QZ_SIGNAL_SHIM:-}
+if [ -n "$SHIM" ] && [ -f "$SHIM" ]; then
+  names 30000 > few.txt
+  printf '\r5' >> few.txt
+  "$QZ" < few.txt > /dev/null 2>&1 || fail "the run without signals ended with $?"
+  mv TEST.CMD quiet.cmd
+  for limit in 1024 40; do
+    for sig in WINCH CONT; do
+      rm -f TEST.CMD raised
+      status=0
+      (ulimit -n $limit && LD_PRELOAD=$SHIM QZ_RAISE_ON="$(kill -l $sig) n0020000.zip" QZ_RAISE_MARK=raised \
+        exec "$QZ" < few.txt > /dev/null 2>&1) || status=$?
+      if [ ! -e raised ]; then
+        [ "$(has_interpreter "$QZ")" == no ] && { echo "signals while busy skipped: a static program loads no library"; break 2; }
+        fail "the library never raised SIG$sig under $limit descriptors"
+        continue
+      fi
+      expect_eq "status after SIG$sig while busy, $limit descriptors" "$status" "0"
+      cmp -s <(sed 2,3d quiet.cmd) <(sed 2,3d TEST.CMD) || fail "SIG$sig while busy, $limit descriptors: the command file differs"
+    done
   done
-done
+else
+  fail "no signal library (QZ_SIGNAL_SHIM): the signals while busy are not tried"
+fi
 
 # From a pipe that is never empty.
 for sig in TERM HUP; do

@@ -8,16 +8,6 @@ sample_config
 # The real fault comes from a library preloaded into the program (built with
 # the tests); a static program never loads it, and that case is let off.
 SHIM=${QZ_CRASH_SHIM:-}
-has_interpreter() {  # a dynamic program names its loader in a PT_INTERP header
-  python3 - "$1" <<'PY'
-import struct, sys
-elf = open(sys.argv[1], "rb").read()
-phoff, = struct.unpack_from("<Q", elf, 32)
-size, count = struct.unpack_from("<HH", elf, 54)
-types = [struct.unpack_from("<I", elf, phoff + i * size)[0] for i in range(count)]
-print("yes" if 3 in types else "no")
-PY
-}
 [ -n "$SHIM" ] && [ -f "$SHIM" ] || fail "no crash library (QZ_CRASH_SHIM): the real fault is not tried"
 result=$(cd "$WORK" && PYTHONPATH="$HERE" timeout 60 python3 -B - "$QZ" "$SHIM" <<'PY'
 import os, signal, sys, time
