@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/cp437.h"
+#include "io/console/cell_glyph.h"
 
 namespace qz {
 namespace {
@@ -22,178 +22,146 @@ int nextDifference(const std::uint8_t* model, const std::uint8_t* shown, int fro
   return i + 1;
 }
 
-// Stand-ins for a terminal without UTF-8: the line-drawing set's letter for a
-// box byte, or a plain ASCII look-alike.
-char boxLetter(std::uint8_t b) {
-  switch (b) {
-    case 0xDA:
-    case 0xC9:
-    case 0xD5:
-    case 0xD6: return 'l';
-    case 0xBF:
-    case 0xBB:
-    case 0xB8:
-    case 0xB7: return 'k';
-    case 0xC0:
-    case 0xC8:
-    case 0xD4:
-    case 0xD3: return 'm';
-    case 0xD9:
-    case 0xBC:
-    case 0xBE:
-    case 0xBD: return 'j';
-    case 0xC4:
-    case 0xCD: return 'q';
-    case 0xB3:
-    case 0xBA: return 'x';
-    case 0xC3:
-    case 0xC7:
-    case 0xC6:
-    case 0xCC: return 't';
-    case 0xB4:
-    case 0xB6:
-    case 0xB5:
-    case 0xB9: return 'u';
-    case 0xC2:
-    case 0xCB:
-    case 0xD1:
-    case 0xD2: return 'w';
-    case 0xC1:
-    case 0xCA:
-    case 0xCF:
-    case 0xD0: return 'v';
-    case 0xC5:
-    case 0xCE:
-    case 0xD7:
-    case 0xD8: return 'n';
-    case 0xB0:
-    case 0xB1:
-    case 0xB2: return 'a';
-    case 0xDB: return '0';
-    case 0xF8: return 'f';
-    case 0xF1: return 'g';
-    case 0xF3: return 'y';
-    case 0xF2: return 'z';
-    case 0xE3: return '{';
-    case 0xFA:
-    case 0xF9:
-    case 0x07: return '~';
-    default: return 0;
-  }
+// The last column from `from` on where the two rows differ.
+int lastDifference(const std::uint8_t* model, const std::uint8_t* shown, int from) {
+  int end = Screen::kCols;  // cells from..end hold the difference
+  while (end - 8 >= from && std::memcmp(model + end - 8, shown + end - 8, 8) == 0) end -= 8;
+  while (end > from && model[end - 1] == shown[end - 1]) --end;
+  return end;
 }
 
-char asciiStandIn(std::uint8_t b) {
-  static constexpr char kHigh[] =  // 0x80..0xFF, sixteen to a row
-      "CueaaaaceeeiiiAA"
-      "EaAooouuyOUcLYPf"
-      "aiounNao?--24!<>"
-      "###|||||+||+++++"
-      "++++-++++++++=++"
-      "+++++++++++#####"
-      "aBGpSsmtFTOd8fen"
-      "=+><()/~o..vn2# ";
-  static_assert(sizeof kHigh == 129);
-  if (b == 0x10) return '>';
-  if (b == 0x11) return '<';
-  if (b == 0x1E) return '^';
-  if (b == 0x1F) return 'v';
-  if (b < 0x20 || b == 0x7F) return b == 0 ? ' ' : '*';
-  if (b < 0x80) return static_cast<char>(b);
-  return kHigh[b - 0x80];
+// Eight cells at a time, as the rows are mostly blanks.
+bool blank(const std::uint8_t* cells, int n) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, cells + i, 8);
+    if (word != kBlanks) return false;
+  }
+  for (; i < n; ++i) {
+    if (cells[i] != ' ') return false;
+  }
+  return true;
 }
+
+// The cells deleted (less than 0) or inserted (more than 0) at `first` that
+// line the rest of the shown row up with the model, or 0 for none. A change of
+// a cell or two, as typing at the end of a reply, is drawn as it is.
+int tailShift(const std::uint8_t* model, const std::uint8_t* shown, int first, bool canDelete, bool canInsert) {
+  constexpr int kWorthShifting = 3;
+  if (lastDifference(model, shown, first) - first < kWorthShifting) return 0;
+  constexpr int kMaxShift = 8;           // a Tab inserts up to eight blanks
+  int tail = Screen::kCols - first + 1;  // cells from the first difference on
+  const std::uint8_t* m = model + first - 1;
+  const std::uint8_t* v = shown + first - 1;
+  for (int k = 1; k <= kMaxShift && k < tail; ++k) {
+    if (canDelete && std::memcmp(m, v + k, tail - k) == 0 && blank(m + tail - k, k)) return -k;
+    if (canInsert && std::memcmp(m + k, v, tail - k) == 0) return k;
+  }
+  return 0;
+}
+
+constexpr size_t kCountedLeast = 2, kPlacedLeast = 3;  // a command and its numbers
+const std::string kNoLead;
 
 }  // namespace
 
+// The cheapest way yet to move the cursor. A way is only made when it could
+// be shorter than the best one yet, and steps, whose length is known
+// beforehand, only once they are the best.
+class Renderer::Ways {
+ public:
+  bool worth(size_t least) const { return bestSize_ > least; }
+  void consider(std::string way) {
+    if (!way.empty() && way.size() < bestSize_) {
+      bestSize_ = way.size();
+      best_ = std::move(way);
+      stepLead_ = nullptr;
+    }
+  }
+  // `count` times `unit` after `lead`; lead and unit outlive this.
+  void considerSteps(const std::string& lead, const std::string& unit, size_t count) {
+    size_t size = lead.size() + count * unit.size();
+    if (!unit.empty() && worth(size)) {
+      bestSize_ = size;
+      stepLead_ = &lead;
+      step_ = &unit;
+      stepCount_ = count;
+    }
+  }
+  void write(std::string& out) const {
+    if (stepLead_ == nullptr) {
+      out += best_;
+      return;
+    }
+    out += *stepLead_;
+    for (size_t i = 0; i < stepCount_; ++i) out += *step_;
+  }
+
+ private:
+  std::string best_;
+  size_t bestSize_ = SIZE_MAX;
+  const std::string* stepLead_ = nullptr;  // set: the best is stepCount_ steps after it
+  const std::string* step_ = nullptr;
+  size_t stepCount_ = 0;
+};
+
 Renderer::Renderer(TermCaps caps) : caps_(std::move(caps)) {}
 
-// The locale's own character first, then the terminal's line drawing, then an
-// ASCII look-alike that still tells double lines from single ones.
-std::string Renderer::glyph(std::uint8_t b) {
-  std::string out;
-  if (const std::string& own = (*caps_.glyphs)[b]; !own.empty()) {
-    setAcs(false, out);
-    return out + own;
-  }
-  char letter = boxLetter(b);
-  if (letter != 0 && caps_.acs.count(letter) != 0) {
-    setAcs(true, out);
-    return out + caps_.acs[letter];
-  }
-  setAcs(false, out);
-  return out + asciiStandIn(b);
+void Renderer::switchLineDrawing(bool& lineDrawing, bool on, std::string& out) const {
+  if (on == lineDrawing) return;
+  out += on ? caps_.acsOn : caps_.acsOff;
+  lineDrawing = on;
 }
 
-void Renderer::setAcs(bool on, std::string& out) {
-  if (on == acsMode_) return;
-  out += on ? caps_.acsOn : caps_.acsOff;
-  acsMode_ = on;
+void Renderer::putGlyph(bool& lineDrawing, std::uint8_t b, std::string& out) const {
+  CellGlyph g = cellGlyph(caps_, b);
+  switchLineDrawing(lineDrawing, g.lineDrawing, out);
+  out += g.text;
 }
 
 // The cheapest way the description gives from where the cursor stands: on
 // the same row a step or a count left or right, the cells on the way written
-// again, a column, a carriage return first; or the full placement. A way is
-// only made when it could be shorter than the best one yet, and steps, whose
-// length is known beforehand, only when they are the best.
-void Renderer::moveTo(int row, int col, std::string& out) {
-  if (cursorKnown_ && curRow_ == row && curCol_ == col) return;
-  if (cursorKnown_ && curRow_ == row && col == curCol_ - 1 && caps_.cub1.size() == 1) {
+// again, a column, a carriage return first; or the full placement.
+void Renderer::moveTo(Shown& shown, int row, int col, std::string& out) const {
+  bool sameRow = shown.cursorKnown && shown.row == row;
+  if (sameRow && shown.col == col) return;
+  if (sameRow && col == shown.col - 1 && caps_.cub1.size() == 1) {
     out += caps_.cub1;  // one byte, as after Backspace or Left: nothing is shorter
-    curCol_ = col;
-    return;
-  }
-  std::string best;
-  size_t bestSize = SIZE_MAX;
-  const std::string* stepLead = nullptr;  // set: the best is stepCount steps after it
-  const std::string* step = nullptr;
-  size_t stepCount = 0;
-  auto consider = [&](std::string way) {
-    if (!way.empty() && way.size() < bestSize) {
-      bestSize = way.size();
-      best = std::move(way);
-      stepLead = nullptr;
-    }
-  };
-  auto worth = [&bestSize](size_t least) { return bestSize > least; };
-  constexpr size_t kCountedLeast = 2, kPlacedLeast = 3;  // a command and its numbers
-  static const std::string kNoLead;
-  if (cursorKnown_ && curRow_ == row) {
-    auto sideways = [&](int from, const std::string& lead) {
-      int n = col - from;
-      if (n == 0) return consider(lead);
-      const std::string& unit = n < 0 ? caps_.cub1 : caps_.cuf1;
-      auto count = static_cast<size_t>(n < 0 ? -n : n);
-      if (!unit.empty() && worth(lead.size() + count * unit.size())) {
-        bestSize = lead.size() + count * unit.size();
-        stepLead = &lead;
-        step = &unit;
-        stepCount = count;
-      }
-      if (n > 0 && worth(lead.size() + count)) {  // each cell costs a byte at least
-        // Written again as shown, leaving line drawing as it was.
-        bool acs = acsMode_;
-        std::string cells = lead;
-        const std::uint8_t* shown = shown_.data() + (row - 1) * Screen::kCols;
-        for (int c = from; c < col; ++c) cells += glyph(shown[c - 1]);
-        setAcs(acs, cells);
-        consider(std::move(cells));
-      }
-      const auto& counted = n < 0 ? caps_.cub : caps_.cuf;
-      if (counted && worth(lead.size() + kCountedLeast)) consider(lead + counted(static_cast<int>(count)));
-    };
-    sideways(curCol_, kNoLead);
-    if (caps_.hpa && worth(kCountedLeast)) consider(caps_.hpa(col));
-    if (!caps_.cr.empty() && col < curCol_ && worth(caps_.cr.size())) sideways(1, caps_.cr);
-  }
-  if (worth(kPlacedLeast)) consider(caps_.moveTo(row, col));
-  if (stepLead != nullptr) {
-    out += *stepLead;
-    for (size_t i = 0; i < stepCount; ++i) out += *step;
   } else {
-    out += best;
+    Ways ways;
+    if (sameRow) {
+      alongRow(shown, shown.col, col, kNoLead, ways);
+      if (caps_.hpa && ways.worth(kCountedLeast)) ways.consider(caps_.hpa(col));
+      if (!caps_.cr.empty() && col < shown.col && ways.worth(caps_.cr.size())) alongRow(shown, 1, col, caps_.cr, ways);
+    }
+    if (ways.worth(kPlacedLeast)) ways.consider(caps_.moveTo(row, col));
+    ways.write(out);
   }
-  cursorKnown_ = true;
-  curRow_ = row;
-  curCol_ = col;
+  shown.cursorKnown = true;
+  shown.row = row;
+  shown.col = col;
+}
+
+// The ways along the cursor's row from column `from`, after `lead`: steps,
+// the cells on the way written again, or a count.
+void Renderer::alongRow(const Shown& shown, int from, int col, const std::string& lead, Ways& ways) const {
+  int n = col - from;
+  if (n == 0) return ways.consider(lead);
+  auto count = static_cast<size_t>(n < 0 ? -n : n);
+  ways.considerSteps(lead, n < 0 ? caps_.cub1 : caps_.cuf1, count);
+  if (n > 0 && ways.worth(lead.size() + count)) {  // each cell costs a byte at least
+    // Written again as shown, leaving line drawing as it was.
+    bool lineDrawing = shown.lineDrawing;
+    std::string cells = lead;
+    const std::uint8_t* row = shown.cellsOf(shown.row);
+    for (int c = from; c < col; ++c) putGlyph(lineDrawing, row[c - 1], cells);
+    switchLineDrawing(lineDrawing, shown.lineDrawing, cells);
+    ways.consider(std::move(cells));
+  }
+  const auto& counted = n < 0 ? caps_.cub : caps_.cuf;
+  if (counted && ways.worth(lead.size() + kCountedLeast)) ways.consider(lead + counted(static_cast<int>(count)));
 }
 
 // A window too small for the screen shows a notice, and below it as many of
@@ -215,9 +183,11 @@ std::string Renderer::smallView(const Screen& screen, int rows, int cols, bool w
     size_t end = row.find_last_not_of(' ');
     if (end == std::string_view::npos) continue;
     out += caps_.moveTo(line, 1);
-    for (size_t c = 0; c <= end && static_cast<int>(c) < cols; ++c) out += glyph(static_cast<std::uint8_t>(row[c]));
+    for (size_t c = 0; c <= end && static_cast<int>(c) < cols; ++c) {
+      putGlyph(shown_.lineDrawing, static_cast<std::uint8_t>(row[c]), out);
+    }
   }
-  setAcs(false, out);
+  switchLineDrawing(shown_.lineDrawing, false, out);
   return out;
 }
 
@@ -234,9 +204,23 @@ std::string Renderer::smallFrame(Screen& screen, int termRows, int termCols) {
   }
   noticeUp_ = true;
   known_ = false;
-  cursorKnown_ = false;
+  shown_.cursorKnown = false;
   if (screen.takeBeeps() > 0) out += caps_.bell;
   return out;
+}
+
+// At start, and after a resume: whatever ran meanwhile may have changed the
+// character sets and attributes, and what the terminal shows.
+void Renderer::startAfresh(std::string& out) {
+  out += caps_.enableAcs;
+  out += caps_.resetAttributes;
+  out += caps_.clear;
+  shown_.cells.fill(' ');
+  shown_.lineDrawing = false;
+  shown_.cursorKnown = true;
+  shown_.row = shown_.col = 1;
+  known_ = true;
+  noticeUp_ = false;
 }
 
 std::string Renderer::frame(Screen& screen, int termRows, int termCols) {
@@ -246,24 +230,13 @@ std::string Renderer::frame(Screen& screen, int termRows, int termCols) {
   if (!keypadSent_) out += caps_.keypadOn;
   keypadSent_ = true;
   if (termRows < Screen::kRows || termCols < Screen::kCols) return out + smallFrame(screen, termRows, termCols);
-  if (!known_) {
-    // At start, and after a resume: whatever ran meanwhile may have changed them.
-    out += caps_.enableAcs;
-    out += caps_.resetAttributes;
-    acsMode_ = false;
-    out += caps_.clear;
-    shown_.fill(' ');
-    known_ = true;
-    noticeUp_ = false;
-    cursorKnown_ = true;
-    curRow_ = curCol_ = 1;
-  }
+  if (!known_) startAfresh(out);
   if (cursorVisible_ && !screen.cursor().visible) {
     out += caps_.hideCursor;
     cursorVisible_ = false;
   }
   drawCells(screen, out);
-  setAcs(false, out);
+  switchLineDrawing(shown_.lineDrawing, false, out);
   placeCursor(screen, out);
   if (screen.takeBeeps() > 0) out += caps_.bell;
   return out;
@@ -273,148 +246,99 @@ void Renderer::drawCells(const Screen& screen, std::string& out) {
   for (int r = 1; r <= Screen::kRows; ++r) {
     // One compare tells that none of the rest changed, as in most frames after a key.
     std::string_view rest = screen.rowsFrom(r);
-    if (std::memcmp(rest.data(), shown_.data() + (r - 1) * Screen::kCols, rest.size()) == 0) break;
+    if (std::memcmp(rest.data(), shown_.cellsOf(r), rest.size()) == 0) break;
     drawRow(screen, r, out);
   }
 }
 
-namespace {
-
-// Eight cells at a time, as the rows are mostly blanks.
-bool blank(const std::uint8_t* cells, int n) {
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, cells + i, 8);
-    if (word != kBlanks) return false;
-  }
-  for (; i < n; ++i) {
-    if (cells[i] != ' ') return false;
-  }
-  return true;
-}
-
-// The last column from `from` on where the two rows differ.
-int lastDifference(const std::uint8_t* model, const std::uint8_t* shown, int from) {
-  int end = Screen::kCols;  // cells from..end hold the difference
-  while (end - 8 >= from && std::memcmp(model + end - 8, shown + end - 8, 8) == 0) end -= 8;
-  while (end > from && model[end - 1] == shown[end - 1]) --end;
-  return end;
-}
-
-}  // namespace
-
 // A row whose tail moved left or right by a few cells, as after a deletion or
 // an insertion in a reply, costs one edit of the terminal's and the cells that
-// still differ; the row is drawn whichever way sends fewer bytes, counting the
-// cursor's way to where it is shown after.
+// still differ. Both ways are drawn on copies of what the terminal shows, and
+// the one that sends fewer bytes, counting the cursor's way to where it is
+// shown after, is kept.
 void Renderer::drawRow(const Screen& screen, int r, std::string& out) {
-  constexpr int kMaxShift = 8;  // a Tab inserts up to eight blanks
   const auto* model = reinterpret_cast<const std::uint8_t*>(screen.row(r).data());
-  std::uint8_t* shown = shown_.data() + (r - 1) * Screen::kCols;
-  int first = nextDifference(model, shown, 1);
+  int first = nextDifference(model, shown_.cellsOf(r), 1);
   if (first > Screen::kCols) return;
-  // A change of a cell or two, as typing at the end of a reply, is drawn as it is.
-  constexpr int kWorthShifting = 3;
-  if (lastDifference(model, shown, first) - first < kWorthShifting) return drawDifferences(model, r, first, out);
-  int tail = Screen::kCols - first + 1;  // cells from the first difference on
-  const std::uint8_t* m = model + first - 1;
-  const std::uint8_t* v = shown + first - 1;
-  int shift = 0;  // cells deleted (less than 0) or inserted (more than 0) at first
-  for (int k = 1; k <= kMaxShift && k < tail && shift == 0; ++k) {
-    if (caps_.dch && std::memcmp(m, v + k, tail - k) == 0 && blank(m + tail - k, k)) shift = -k;
-    if (shift == 0 && caps_.ich && std::memcmp(m + k, v, tail - k) == 0) shift = k;
+  int shift = tailShift(model, shown_.cellsOf(r), first, bool(caps_.dch), bool(caps_.ich));
+  if (shift == 0) return drawDifferences(shown_, model, r, first, out);
+
+  Shown plain = shown_;
+  std::string plainBytes;
+  drawDifferences(plain, model, r, first, plainBytes);
+
+  Shown edited = shown_;
+  std::string editedBytes;
+  shiftCells(edited, r, first, shift, editedBytes);
+  drawDifferences(edited, model, r, nextDifference(model, edited.cellsOf(r), first), editedBytes);
+
+  if (costWithCursor(screen, edited, editedBytes) < costWithCursor(screen, plain, plainBytes)) {
+    shown_ = edited;
+    out += editedBytes;
+  } else {
+    shown_ = plain;
+    out += plainBytes;
   }
-  if (shift == 0) return drawDifferences(model, r, first, out);
+}
 
-  struct State {
-    std::array<std::uint8_t, Screen::kCols> cells;
-    bool known, acs;
-    int row, col;
-  };
-  auto save = [&] {
-    State st{{}, cursorKnown_, acsMode_, curRow_, curCol_};
-    std::memcpy(st.cells.data(), shown, Screen::kCols);
-    return st;
-  };
-  auto restore = [&](const State& st) {
-    std::memcpy(shown, st.cells.data(), Screen::kCols);
-    cursorKnown_ = st.known;
-    acsMode_ = st.acs;
-    curRow_ = st.row;
-    curCol_ = st.col;
-  };
-  auto withCursor = [&](std::string bytes) {  // the row's bytes and the cursor's way on after them
-    const Cursor& cur = screen.cursor();
-    if (cur.visible) moveTo(cur.row, std::min(cur.col, Screen::kCols), bytes);
-    return bytes.size();
-  };
-  State before = save();
-  std::string plain;
-  drawDifferences(model, r, first, plain);
-  State afterPlain = save();
-  size_t plainCost = withCursor(plain);
-  restore(before);
-
-  std::string edited;
-  moveTo(r, first, edited);
+// The terminal's own deletion or insertion of cells at `first`: the rest of
+// the row moves left or right, and blanks come in.
+void Renderer::shiftCells(Shown& shown, int r, int first, int shift, std::string& out) const {
+  moveTo(shown, r, first, out);
+  std::uint8_t* cells = shown.cellsOf(r);
+  int tail = Screen::kCols - first + 1;
   if (shift < 0) {
     std::string steps;
     for (int i = 0; i < -shift; ++i) steps += caps_.dch1;
     std::string counted = caps_.dch(-shift);
-    edited += !caps_.dch1.empty() && steps.size() <= counted.size() ? steps : counted;
-    std::memmove(shown + first - 1, shown + first - 1 - shift, static_cast<size_t>(tail + shift));
-    std::memset(shown + Screen::kCols + shift, ' ', static_cast<size_t>(-shift));
+    out += !caps_.dch1.empty() && steps.size() <= counted.size() ? steps : counted;
+    std::memmove(cells + first - 1, cells + first - 1 - shift, static_cast<size_t>(tail + shift));
+    std::memset(cells + Screen::kCols + shift, ' ', static_cast<size_t>(-shift));
   } else {
-    edited += caps_.ich(shift);
-    std::memmove(shown + first - 1 + shift, shown + first - 1, static_cast<size_t>(tail - shift));
-    std::memset(shown + first - 1, ' ', static_cast<size_t>(shift));
-  }
-  drawDifferences(model, r, nextDifference(model, shown, first), edited);
-  State afterEdit = save();
-  if (withCursor(edited) < plainCost) {
-    restore(afterEdit);
-    out += edited;
-  } else {
-    restore(afterPlain);
-    out += plain;
+    out += caps_.ich(shift);
+    std::memmove(cells + first - 1 + shift, cells + first - 1, static_cast<size_t>(tail - shift));
+    std::memset(cells + first - 1, ' ', static_cast<size_t>(shift));
   }
 }
 
-void Renderer::drawDifferences(const std::uint8_t* model, int r, int first, std::string& out) {
-  std::uint8_t* shown = shown_.data() + (r - 1) * Screen::kCols;
-  for (int c = first; c <= Screen::kCols; c = nextDifference(model, shown, c + 1)) {
+// A row's bytes and the cursor's way on after them to where the screen shows it.
+size_t Renderer::costWithCursor(const Screen& screen, Shown shown, const std::string& bytes) const {
+  const Cursor& cur = screen.cursor();
+  std::string way;
+  if (cur.visible) moveTo(shown, cur.row, std::min(cur.col, Screen::kCols), way);
+  return bytes.size() + way.size();
+}
+
+void Renderer::drawDifferences(Shown& shown, const std::uint8_t* model, int r, int first, std::string& out) const {
+  std::uint8_t* cells = shown.cellsOf(r);
+  for (int c = first; c <= Screen::kCols; c = nextDifference(model, cells, c + 1)) {
     // Blanks to the end of the row: erasing them is one string, when writing
     // them over what shows would take more (something shows past el's length).
     int tail = Screen::kCols - c + 1;
     auto el = static_cast<int>(caps_.el.size());
-    if (el > 0 && blank(model + c - 1, tail)) {
-      if (el < tail && !blank(shown + c - 1 + el, tail - el)) {
-        moveTo(r, c, out);
-        out += caps_.el;
-        std::memset(shown + c - 1, ' ', static_cast<size_t>(tail));
-        return;
-      }
+    if (el > 0 && el < tail && blank(model + c - 1, tail) && !blank(cells + c - 1 + el, tail - el)) {
+      moveTo(shown, r, c, out);
+      out += caps_.el;
+      std::memset(cells + c - 1, ' ', static_cast<size_t>(tail));
+      return;
     }
     // Along a row the switch in or out of line drawing goes first: a motion
     // does not mind it, and cells written again on the way may then be plain.
-    bool acs = acsMode_;
-    std::string g = glyph(model[c - 1]);
-    size_t lead = acsMode_ == acs || !cursorKnown_ || curRow_ != r ? 0 : (acsMode_ ? caps_.acsOn : caps_.acsOff).size();
-    out.append(g, 0, lead);
-    moveTo(r, c, out);
-    out.append(g, lead);
-    shown[c - 1] = model[c - 1];
+    CellGlyph g = cellGlyph(caps_, model[c - 1]);
+    if (shown.cursorKnown && shown.row == r) switchLineDrawing(shown.lineDrawing, g.lineDrawing, out);
+    moveTo(shown, r, c, out);
+    switchLineDrawing(shown.lineDrawing, g.lineDrawing, out);
+    out += g.text;
+    cells[c - 1] = model[c - 1];
     // After column 80 terminals differ on where the cursor stands.
-    if (++curCol_ > Screen::kCols) cursorKnown_ = false;
+    if (++shown.col > Screen::kCols) shown.cursorKnown = false;
   }
 }
 
 void Renderer::placeCursor(const Screen& screen, std::string& out) {
   const Cursor& cur = screen.cursor();
   if (!cur.visible) return;
-  moveTo(cur.row, cur.col > Screen::kCols ? Screen::kCols : cur.col, out);
+  moveTo(shown_, cur.row, cur.col > Screen::kCols ? Screen::kCols : cur.col, out);
   if (!cursorVisible_) {
     out += caps_.showCursor;
     cursorVisible_ = true;
@@ -449,11 +373,11 @@ std::string Renderer::leave(Screen& screen, int termRows, int termCols) {
   shapeSet_ = false;
   int last = screen.lastUsedRow();
   if (last < termRows) {
-    moveTo(last + 1, 1, out);
+    moveTo(shown_, last + 1, 1, out);
   } else {
-    moveTo(termRows, 1, out);
+    moveTo(shown_, termRows, 1, out);
     out += "\r\n";
-    cursorKnown_ = false;
+    shown_.cursorKnown = false;
   }
   return out;
 }

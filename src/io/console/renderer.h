@@ -1,8 +1,10 @@
 // Mirrors the screen model on a terminal: works out the bytes that bring the
-// terminal from what it shows to what the model holds. Pure: it returns bytes.
+// terminal from what it shows to what the model holds. It does no I/O: it
+// returns the bytes, and keeps what they leave the terminal showing.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "io/console/screen.h"
@@ -29,30 +31,44 @@ class Renderer {
     keypadSent_ = false;
   }
 
-  /// The bytes that show byte b's glyph, outside or inside line-drawing mode.
-  std::string glyph(std::uint8_t b);
-
  private:
+  /// What the terminal shows, as far as the bytes worked out so far tell: its
+  /// cells, where its cursor stands and whether its line-drawing set is on.
+  /// Each drawing step changes one as it adds its bytes, so a trial draw
+  /// works on a copy, and the copy whose bytes are sent is kept.
+  struct Shown {
+    std::array<std::uint8_t, Screen::kRows * Screen::kCols> cells{};
+    bool cursorKnown = false;
+    int row = 1, col = 1;
+    bool lineDrawing = false;
+
+    std::uint8_t* cellsOf(int r) { return cells.data() + (r - 1) * Screen::kCols; }
+    const std::uint8_t* cellsOf(int r) const { return cells.data() + (r - 1) * Screen::kCols; }
+  };
+  class Ways;  // the cursor's cheapest way yet, while moveTo weighs them
+
   std::string smallFrame(Screen& screen, int termRows, int termCols);
   std::string smallView(const Screen& screen, int rows, int cols, bool withNotice);
+  void startAfresh(std::string& out);
   void drawCells(const Screen& screen, std::string& out);
   void drawRow(const Screen& screen, int row, std::string& out);
-  void drawDifferences(const std::uint8_t* model, int row, int first, std::string& out);
+  void drawDifferences(Shown& shown, const std::uint8_t* model, int row, int first, std::string& out) const;
+  void shiftCells(Shown& shown, int row, int first, int shift, std::string& out) const;
+  size_t costWithCursor(const Screen& screen, Shown shown, const std::string& bytes) const;
   void placeCursor(const Screen& screen, std::string& out);
-  void moveTo(int row, int col, std::string& out);
-  void setAcs(bool on, std::string& out);
+  void moveTo(Shown& shown, int row, int col, std::string& out) const;
+  void alongRow(const Shown& shown, int from, int col, const std::string& lead, Ways& ways) const;
+  void putGlyph(bool& lineDrawing, std::uint8_t b, std::string& out) const;
+  void switchLineDrawing(bool& lineDrawing, bool on, std::string& out) const;
 
   TermCaps caps_;
-  std::array<std::uint8_t, Screen::kRows * Screen::kCols> shown_{};
-  bool known_ = false;      // shown_ matches the terminal
-  bool noticeUp_ = false;   // the "window too small" view is showing
-  std::string smallShown_;  // what that view shows
-  bool cursorKnown_ = false;
-  int curRow_ = 1, curCol_ = 1;
+  Shown shown_;
+  bool known_ = false;         // shown_'s cells match the terminal
+  bool noticeUp_ = false;      // the "window too small" view is showing
+  std::string smallShown_;     // what that view shows
   bool cursorVisible_ = true;  // a terminal starts with its cursor showing
   bool shapeSet_ = false;
   CursorShape shape_ = CursorShape::Underline;
-  bool acsMode_ = false;
   bool keypadSent_ = false;  // the keypad is in transmit mode
 };
 

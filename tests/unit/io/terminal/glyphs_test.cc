@@ -8,6 +8,7 @@
 #include <string>
 
 #include "control/menu.h"
+#include "io/console/cell_glyph.h"
 #include "io/console/renderer.h"
 #include "io/console/screen.h"
 #include "io/terminal/capabilities.h"
@@ -43,7 +44,7 @@ TEST(Glyphs, AKoi8LocaleSendsNoBoxGlyphAsAC1ControlByte) {
   TermCaps caps = xtermCaps(false);
   caps.glyphs = glyphs;
   Renderer renderer(caps);
-  EXPECT_EQ(renderer.glyph(0xC4), caps.acsOn + "q") << "─";
+  EXPECT_EQ(cellGlyph(caps, 0xC4), (CellGlyph{true, "q"})) << "─";
   Screen screen;
   screen.place(1, 1);
   for (int b = 0xB0; b <= 0xDF; ++b) screen.writeGlyphs(std::string(1, static_cast<char>(b)));

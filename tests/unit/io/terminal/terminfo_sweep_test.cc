@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "control/menu.h"
+#include "io/console/cell_glyph.h"
 #include "io/console/key_decoder.h"
 #include "io/console/renderer.h"
 #include "io/terminal/capabilities.h"
@@ -298,15 +299,13 @@ TEST(TerminfoSweep, ALatin1LocaleShowsItsOwnCharacters) {
     }
   }
 
-  Renderer withLines(*caps);
-  EXPECT_EQ(withLines.glyph(0xCD), caps->acsOn + "q") << "the terminal's line drawing";
-  EXPECT_EQ(withLines.glyph(0x82), caps->acsOff + "\xE9");
+  EXPECT_EQ(cellGlyph(*caps, 0xCD), (CellGlyph{true, "q"})) << "the terminal's line drawing";
+  EXPECT_EQ(cellGlyph(*caps, 0x82), (CellGlyph{false, "\xE9"}));
   TermCaps plain = *caps;
   plain.acs.clear();
-  Renderer ascii(plain);
-  EXPECT_EQ(ascii.glyph(0xCD), "=");
-  EXPECT_EQ(ascii.glyph(0xC4), "-");
-  EXPECT_EQ(ascii.glyph(0xBA), "|");
+  EXPECT_EQ(cellGlyph(plain, 0xCD), (CellGlyph{false, "="}));
+  EXPECT_EQ(cellGlyph(plain, 0xC4), (CellGlyph{false, "-"}));
+  EXPECT_EQ(cellGlyph(plain, 0xBA), (CellGlyph{false, "|"}));
 }
 
 }  // namespace
