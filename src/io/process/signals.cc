@@ -8,9 +8,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
+
+#include "io/process/wait_call.h"
 
 namespace qz::signals {
 namespace {
@@ -47,8 +51,25 @@ constexpr int kIgnored[] = {SIGXFSZ, SIGPIPE};
 // The two real-time signals the C library keeps (its sigaction refuses them):
 // held back for the whole run by the kernel's own call, as the library's
 // sigprocmask leaves them out. Safe here, as the program starts no threads.
-constexpr unsigned long kLibraryOwned = (1UL << (32 - 1)) | (1UL << (33 - 1));
-constexpr size_t kKernelMaskBytes = sizeof(unsigned long);
+// The kernel's set is 64 bits (127 on MIPS), kept as words of the machine's
+// long, signal n at bit (n - 1) of the whole: so it holds on 32-bit and
+// big-endian machines alike, and the C library's sigset_t starts the same way.
+constexpr size_t kKernelMaskBytes = (NSIG - 1 + CHAR_BIT - 1) / CHAR_BIT;
+constexpr size_t kBitsPerWord = CHAR_BIT * sizeof(unsigned long);
+struct KernelMask {
+  unsigned long words[kKernelMaskBytes / sizeof(unsigned long)];
+};
+static_assert(sizeof(KernelMask) == kKernelMaskBytes && kKernelMaskBytes <= sizeof(sigset_t));
+
+constexpr KernelMask kernelMaskOf(std::initializer_list<int> signals) {
+  KernelMask mask{};
+  for (int s : signals) {
+    auto bit = static_cast<size_t>(s - 1);
+    mask.words[bit / kBitsPerWord] |= 1UL << (bit % kBitsPerWord);
+  }
+  return mask;
+}
+constexpr KernelMask kLibraryOwned = kernelMaskOf({32, 33});
 
 constexpr int kMaxSignal = NSIG;
 struct sigaction original[kMaxSignal];
@@ -239,7 +260,7 @@ int waitFor(struct pollfd* fds, nfds_t count, int timeoutMs) {
   if (woke != 0) {
     errno = EINTR;
   } else {
-    ready = ::ppoll(fds, count, timeoutMs < 0 ? nullptr : &ts, &running);
+    ready = waitCall(fds, count, timeoutMs < 0 ? nullptr : &ts, &running);
   }
   int err = errno;
   if (ready < 0 && err == EINTR) woke = 0;  // reported by this wait
@@ -311,7 +332,8 @@ void resetForExec() {
   }
   for (int s : kFatal) setHandler(s, SIG_DFL);
   // Held back for the whole run, they are not the next program's either.
-  const struct timespec now {};
+  // The call's own time, two longs, whatever size the C library's time_t has.
+  const struct { long seconds, nanoseconds; } now{};
   while (::syscall(SYS_rt_sigtimedwait, &kLibraryOwned, nullptr, &now, kKernelMaskBytes) > 0) {
   }
   // Delivered, by its default action, as the mask opens: a stop that came
