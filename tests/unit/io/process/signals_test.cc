@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,17 +54,13 @@ bool blocked(int signo) {
   return sigismember(&mask, signo) == 1;
 }
 
-// The kernel's own mask, which shows the C library's signals 32 and 33 too.
+// The kernel's own mask, which shows the C library's signals 32 and 33 too:
+// asked of the kernel, with the size of its set (8 bytes; 16 on MIPS).
 bool blockedByKernel(int signo) {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return false;
-  char line[256];
-  unsigned long long mask = 0;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, "SigBlk: %llx", &mask) == 1) break;
-  }
-  std::fclose(status);
-  return ((mask >> (signo - 1)) & 1ULL) != 0;
+  sigset_t mask;
+  sigemptyset(&mask);
+  if (::syscall(SYS_rt_sigprocmask, SIG_SETMASK, nullptr, &mask, (NSIG - 1 + 7) / 8) != 0) return false;
+  return sigismember(&mask, signo) == 1;
 }
 
 // A signal ignored at start (nohup) stays ignored and is not held back; what
