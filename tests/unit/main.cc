@@ -7,13 +7,17 @@
 namespace {
 
 constexpr rlim_t kMaxFileBytes = 64 << 20;  // far above any file a test means to write
+// The most a test may raise it to: the tests of offsets past 2 GiB, with
+// sparse files, write a few bytes there.
+constexpr rlim_t kMaxRaisedBytes = (rlim_t{1} << 31) + (1 << 20);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  struct rlimit limit {
-    kMaxFileBytes, kMaxFileBytes
-  };
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return 99;
+  if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > kMaxRaisedBytes) limit.rlim_max = kMaxRaisedBytes;
+  limit.rlim_cur = limit.rlim_max < kMaxFileBytes ? limit.rlim_max : kMaxFileBytes;
   if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 99;
   ::signal(SIGXFSZ, SIG_IGN);  // a write past it fails (EFBIG) instead of ending the run unseen
   testing::InitGoogleTest(&argc, argv);

@@ -14,6 +14,9 @@
 #include "io/files/posix_calls.h"
 #include "io/files/replace_file.h"
 
+// A command file past 2 GiB is written and read whole on 32-bit machines too.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
 namespace qz {
 namespace {
 
