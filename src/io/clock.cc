@@ -3,27 +3,32 @@
 #include <cstdio>
 #include <ctime>
 
+#include "io/failure.h"
+
 namespace qz {
 namespace {
 
 class SystemClock final : public Clock {
  public:
-  ClockReading now() override {
-    struct timespec ts {};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    struct tm local {};
-    localtime_r(&ts.tv_sec, &local);
-    return {local.tm_year + 1900,
-            local.tm_mon + 1,
-            local.tm_mday,
-            local.tm_hour,
-            local.tm_min,
-            local.tm_sec,
-            static_cast<int>(ts.tv_nsec / 10'000'000)};
-  }
+  ClockReading now() override { return readClock(::clock_gettime); }
 };
 
 }  // namespace
+
+ClockReading readClock(ClockCall call) {
+  struct timespec ts {};
+  struct tm local {};
+  // A clock that cannot be read, or a time the calendar cannot hold, is a
+  // failure of the device: the command file never says 1970.
+  if (call(CLOCK_REALTIME, &ts) != 0 || localtime_r(&ts.tv_sec, &local) == nullptr) raise(kDeviceUnavailable);
+  return {local.tm_year + 1900,
+          local.tm_mon + 1,
+          local.tm_mday,
+          local.tm_hour,
+          local.tm_min,
+          local.tm_sec,
+          static_cast<int>(ts.tv_nsec / 10'000'000)};
+}
 
 Clock& systemClock() {
   static SystemClock clock;

@@ -1,6 +1,8 @@
 // The clock, behind a seam so tests can set it.
 #pragma once
 
+#include <time.h>
+
 #include <string>
 
 namespace qz {
@@ -16,8 +18,13 @@ class Clock {
   virtual ClockReading now() = 0;
 };
 
-/// Local time.
+/// Local time; a clock that cannot be read raises kDeviceUnavailable.
 Clock& systemClock();
+
+/// clock_gettime(2), or a stand-in for it.
+using ClockCall = int (*)(clockid_t, struct timespec*);
+/// The local time of call's CLOCK_REALTIME, as systemClock reads it.
+ClockReading readClock(ClockCall call);
 
 /// "MM-DD-YYYY".
 std::string dateText(const ClockReading& r);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -22,10 +23,11 @@ Bytes buffers[2] = {};
 volatile sig_atomic_t current = 0;
 volatile sig_atomic_t output = -1;
 
-long msSince(const struct timespec& start) {
+// A clock that cannot be read has no time left to give.
+long long msSince(const struct timespec& start) {
   struct timespec now {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return LLONG_MAX;
+  return static_cast<long long>(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
 }
 
 }  // namespace
@@ -43,16 +45,16 @@ void setOutput(int fd) { output = fd; }
 void writeExitBytes() {
   const Bytes& b = buffers[current];
   int fd = output >= 0 ? output : STDOUT_FILENO;
-  constexpr long kLastBytesMs = 500;
+  constexpr long long kLastBytesMs = 500;
   struct timespec start {};
-  clock_gettime(CLOCK_MONOTONIC, &start);
+  clock_gettime(CLOCK_MONOTONIC, &start);  // unread, it stays 0: the time since boot, past the limit
   for (size_t done = 0; done < b.length;) {
     ssize_t n = ::write(fd, b.data + done, b.length - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
       continue;
     }
-    long left = kLastBytesMs - msSince(start);
+    long long left = kLastBytesMs - msSince(start);
     if (n == 0 || (errno != EAGAIN && errno != EINTR) || left <= 0) return;
     struct pollfd p = {fd, POLLOUT, 0};
     ::poll(&p, 1, static_cast<int>(left));
