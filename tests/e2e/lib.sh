@@ -98,9 +98,16 @@ has_interpreter() {
   python3 - "$1" <<'PY'
 import struct, sys
 elf = open(sys.argv[1], "rb").read()
-phoff, = struct.unpack_from("<Q", elf, 32)
-size, count = struct.unpack_from("<HH", elf, 54)
-types = [struct.unpack_from("<I", elf, phoff + i * size)[0] for i in range(count)]
+# The class (32 or 64 bits) and byte order the file itself says it has.
+wide = {1: False, 2: True}[elf[4]]
+order = {1: "<", 2: ">"}[elf[5]]
+if wide:
+    phoff, = struct.unpack_from(order + "Q", elf, 32)
+    size, count = struct.unpack_from(order + "HH", elf, 54)
+else:
+    phoff, = struct.unpack_from(order + "I", elf, 28)
+    size, count = struct.unpack_from(order + "HH", elf, 42)
+types = [struct.unpack_from(order + "I", elf, phoff + i * size)[0] for i in range(count)]
 print("yes" if 3 in types else "no")
 PY
 }
