@@ -18,6 +18,27 @@ expect_eq "lines on disk" "$(wc -l < "$WORK/TERM.CMD")" "34"
 expect_eq "last line" "$(tail -n 1 "$WORK/TERM.CMD" | tr -d '\r')" 'WAITFOR "LIB "'
 expect_sane_terminal
 
+# SIGSEGV whose information names the program itself as the sender (anyone
+# may write that, with rt_sigqueueinfo) is no fault of its own: the same road
+# as SIGTERM, every line written out, and the end by that signal.
+FORGER=${QZ_FORGED_SIGNAL:-}
+if [ -n "$FORGER" ] && [ -x "$FORGER" ]; then
+  rm -f "$WORK/exit.txt" "$WORK/stty.after" "$WORK/TERM.CMD"
+  start
+  type_text 'C:\DL'; send Enter
+  wait_for "Enter your choice"
+  type_text 1; wait_for "Enter cmd filename:"
+  type_text term; send Enter
+  wait_for "Enter your choice"
+  pid=$(pgrep -P "$(tmx display -p -t 0 '#{pane_pid}')" -x quillzap)
+  "$FORGER" "$pid" "$(kill -l SEGV)" || fail "the forged SIGSEGV could not be sent"
+  expect_eq "status after a forged SIGSEGV" "$(wait_exit)" "139"
+  expect_eq "lines on disk after a forged SIGSEGV" "$(wc -l < "$WORK/TERM.CMD")" "23"
+  expect_sane_terminal
+else
+  fail "no sender of forged signals (QZ_FORGED_SIGNAL): that case is not tried"
+fi
+
 # SIGHUP takes the same road; a fatal signal still hands the terminal back.
 for sig in HUP SEGV; do
   rm -f "$WORK/exit.txt" "$WORK/stty.after"

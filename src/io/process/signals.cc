@@ -129,8 +129,12 @@ void setHandler(int signo, void (*handler)(int), int flags = 0) {
 
 void onFatalSignal(int signo, siginfo_t* info, void*) {
   // Sent by another process (kill, sigqueue, tgkill): nothing is broken here,
-  // so the run ends as on SIGTERM, with the files written out.
-  if (info != nullptr && info->si_code <= 0 && info->si_pid != ::getpid()) {
+  // so the run ends as on SIGTERM, with the files written out. The program's
+  // own fault comes from the kernel (a positive code) or from its own abort
+  // or raise (SI_TKILL, which the kernel lets no other process send with the
+  // receiver's pid); any sender may write its pid into a sigqueue's record.
+  bool own = info == nullptr || info->si_code > 0 || (info->si_code == SI_TKILL && info->si_pid == ::getpid());
+  if (!own) {
     if (terminating == 0) terminating = signo;
     wake();
     return;
