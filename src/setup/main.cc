@@ -1,4 +1,5 @@
 // qzsetup: writes the configuration file that quillzap reads.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -26,17 +27,27 @@ class Setup final : public qz::TerminalBody {
   }
 };
 
+// The text went out whole (0), or standard error says what was lost, and why (1).
+int written(const char* what) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  int err = errno;
+  std::fprintf(stderr, "qzsetup: the %s could not be written to standard output (%s)\n", what,
+               err != 0 ? std::strerror(err) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace qz;
   if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(kUsage, stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return written("help");
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
     std::puts("qzsetup (quillzap) " QZ_VERSION);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return written("version");
   }
   Setup body;
   return runInTerminal("qzsetup", body, nullptr, "QUILLZAP.CFG was written");

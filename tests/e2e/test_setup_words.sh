@@ -23,12 +23,14 @@ for option in --help -h; do
 done
 version=$(sed -n 's/^project(quillzap VERSION \([0-9.]*\).*/\1/p' "$HERE/../../CMakeLists.txt")
 expect_eq "text of --version" "$("$SETUP" --version)" "qzsetup (quillzap) $version"
-for option in --help --version; do
+for option in help version; do
   set +e
-  "$SETUP" "$option" > /dev/full
+  "$SETUP" "--$option" > /dev/full 2> err.txt
   status=$?
   set -e
-  expect_eq "status of $option when it cannot be written" "$status" "1"
+  expect_eq "status of --$option when it cannot be written" "$status" "1"
+  expect_eq "what --$option says when it cannot be written" "$(cat err.txt)" \
+    "qzsetup: the $option could not be written to standard output (No space left on device)"
 done
 [ -e QUILLZAP.CFG ] && fail "an option wrote QUILLZAP.CFG"
 
