@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "control/printable_path.h"
 #include "control/setup_name.h"
 #include "io/failure.h"
 
@@ -21,10 +22,10 @@ std::string opening(int trappedNumber) { return std::string("quillzap: ") + mess
 // A path as one shell word, to be pasted; nothing for one with control bytes,
 // which would reach the terminal as they are.
 std::string shellWord(const std::string& path) {
+  if (printablePath(path) != path) return {};
   bool plain = true;
   for (char c : path) {
     auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) return {};
     plain = plain && (std::isalnum(b) != 0 || std::strchr("/._+-,=@%", c) != nullptr);
   }
   if (plain) return path;
@@ -87,7 +88,7 @@ std::string afterFatalReport(int trappedNumber, int handOverNumber, const std::s
 }
 
 std::string afterFailedWriteOut(int trappedNumber, int number, const std::string& writing) {
-  std::string what = writing.empty() ? std::string("the files") : writing;
+  std::string what = writing.empty() ? std::string("the files") : printablePath(writing);
   return opening(trappedNumber) + "then " + what + " could not be written out (" + messageOf(number) +
          "), so the setup program " + kSetupProgramName + " was not started; what reached the disk is kept";
 }
