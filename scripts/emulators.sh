@@ -8,7 +8,8 @@
 # shape before and after a run (asked with DECRQSS, where the emulator answers).
 # Installs what it needs when run as root (scripts/install-deps.sh emulators).
 #   scripts/emulators.sh [path/to/quillzap] [emulator...]
-# QZ_EMU_ONLY=keys, bytes or cursor runs that part alone.
+# QZ_EMU_ONLY=keys, bytes or cursor runs that part alone. Eterm and zutty are
+# run when named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh emulators || exit 1
@@ -28,7 +29,10 @@ export DISPLAY=":$(cat "$work/display")"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1
 
 # name | keys after "abcd" (xdotool names; "sleep" waits past the Esc delay) | the reply
-# | the key that ends the reply (Return unless given)
+# | the key that ends the reply (Return unless given). The keypad's keys are
+# named as with NumLock off (KP_End, not KP_1): the same keys type the digits
+# after "numlock", and xdotool is not left to press Num_Lock itself to reach a
+# digit's name.
 cases=(
   "Left|Left|abcX"
   "Right|Home Right|aXcd"
@@ -48,8 +52,12 @@ cases=(
   "Shift-Del|Home shift+Delete|Xcd"
   "KP-Enter||abcdX|KP_Enter"
   "KP / * - +|KP_Divide KP_Multiply KP_Subtract KP_Add|abcd/*-+X"
-  "KP digits (NumLock on)|numlock KP_1 KP_5 KP_0 KP_Decimal numlock|abcd150.X"
+  "KP digits (NumLock on)|numlock KP_End KP_Begin KP_Insert KP_Delete numlock|abcd150.X"
   "KP Home (NumLock off)|KP_Home|Xbcd"
+  "KP arrows (NumLock off)|KP_Left KP_Left KP_Up KP_Right KP_Down|abcX"
+  "KP 5 (NumLock off)|KP_Begin|abcdX"
+  "KP End, Del (NumLock off)|Home KP_Delete KP_End|bcdX"
+  "KP arrows and 5 (NumLock on)|numlock KP_Left KP_Right KP_Up KP_Down KP_Begin numlock|abcd46825X"
 )
 
 start_emulator() {  # emulator, title, script
@@ -60,6 +68,9 @@ start_emulator() {  # emulator, title, script
     mlterm) mlterm -g 80x25+0+0 -T "$2" -e sh "$3" ;;
     kitty) kitty -o initial_window_width=80c -o initial_window_height=25c -o remember_window_size=no \
       --title "$2" sh "$3" ;;
+    # Eterm has no UTF-8: it runs in the C locale.
+    Eterm) LANG=C LC_ALL=C Eterm -g 80x25+0+0 -T "$2" -e sh "$3" ;;
+    zutty) zutty -geometry 80x25 -title "$2" -e sh "$3" ;;
   esac >"$work/$1.log" 2>&1 &
 }
 
@@ -139,10 +150,14 @@ run_cases() {  # emulator
   xdotool windowkill "$wid" 2>/dev/null || true
 }
 
-# The bytes of Del, Ins, Ctrl-End and the keypad as the emulator sends them,
-# with the keypad in its own mode and in transmit mode, NumLock off and on.
-keypad_keys="KP_Enter KP_Divide KP_Multiply KP_Subtract KP_Add KP_Home KP_Begin KP_Delete"
-keypad_on_keys="KP_Enter KP_Divide KP_Multiply KP_Subtract KP_Add KP_7 KP_5 KP_Decimal"
+# The bytes of Del, Ins, Ctrl-End and every keypad key as the emulator sends
+# them, with the keypad in its own mode and in transmit mode, NumLock off and
+# on. The keypad keys are typed by their NumLock-off names, so the same keys
+# (X key codes) give the digits once Num_Lock is pressed; a "|" typed after
+# each key parts their bytes.
+keypad_keys="KP_Left KP_Right KP_Up KP_Down KP_Begin KP_Home KP_End KP_Prior KP_Next KP_Insert KP_Delete"
+keypad_keys+=" KP_Enter KP_Divide KP_Multiply KP_Subtract KP_Add"
+keypad_on_names="4 6 8 2 5 7 1 9 3 0 . Enter / * - +"
 key_bytes() {  # emulator
   local emu=$1 dir="$work/bytes-$1"
   mkdir -p "$dir"
@@ -167,19 +182,32 @@ SH
     wait_file "$dir/ready.$mode" 100 || return 1
     sleep 0.3
     xdotool windowfocus "$wid" 2>/dev/null || true
+    local names
     case $mode in
       *numlock)
         xdotool key Num_Lock
-        xdotool key --delay 100 $keypad_on_keys
-        xdotool key Num_Lock
+        names=$keypad_on_names
         ;;
-      *) xdotool key --delay 100 Delete Insert ctrl+End $keypad_keys ;;
+      *)
+        xdotool key --delay 100 Delete bar Insert bar ctrl+End bar
+        names="Del Ins Ctrl-End $keypad_keys"
+        ;;
     esac
+    for k in $keypad_keys; do xdotool key --delay 60 "$k" bar; done
+    case $mode in *numlock) xdotool key Num_Lock ;; esac
     : > "$dir/sent.$mode"
     sleep 1.5
-    local keys="Del Ins Ctrl-End $keypad_keys"
-    [ "${mode%-numlock}" != "$mode" ] && keys="NumLock on: $keypad_on_keys"
-    printf '%s %-16s %s:\n  %s\n' "$emu" "$mode" "$keys" "$(od -An -c -w200 "$dir/bytes.$mode" | tr -s ' ')"
+    echo "$emu $mode:"
+    # One line per key: its name and its bytes (ESC is 033).
+    local i=0 name
+    local -a parts=()
+    mapfile -t parts < <(tr '|' '\n' < "$dir/bytes.$mode")
+    local -a namelist=()
+    read -r -a namelist <<<"$names"  # read, unlike a bare $names, takes * as it is
+    for name in "${namelist[@]}"; do
+      printf '  %-12s %s\n' "$name" "$(printf '%s' "${parts[$i]:-}" | od -An -c | tr -s ' ' | sed 's/^ //')"
+      i=$((i + 1))
+    done
   done
 }
 
@@ -213,6 +241,6 @@ SH
   xdotool windowkill "$wid" 2>/dev/null || true
 }
 
-[ "${QZ_EMU_ONLY:-}" = bytes ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do run_cases "$emu"; done
-[ "${QZ_EMU_ONLY:-}" = keys ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do key_bytes "$emu"; done
-[ "${QZ_EMU_ONLY:-}" = keys ] || [ "${QZ_EMU_ONLY:-}" = bytes ] || for emu in "${emulators[@]}"; do cursor_after "$emu"; done
+[ "${QZ_EMU_ONLY:-}" = bytes ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do run_cases "$emu" || true; done
+[ "${QZ_EMU_ONLY:-}" = keys ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do key_bytes "$emu" || true; done
+[ "${QZ_EMU_ONLY:-}" = keys ] || [ "${QZ_EMU_ONLY:-}" = bytes ] || for emu in "${emulators[@]}"; do cursor_after "$emu" || true; done

@@ -3,11 +3,20 @@
 namespace qz {
 namespace {
 
-// st outside keypad transmit mode: Del is ESC [ P, which elsewhere is F1.
+// st outside keypad transmit mode: Del is ESC [ P, which elsewhere is F1. In
+// transmit mode with NumLock off its keypad's arrows send the codes of 4 6 8 2
+// (its other keys send the cursor keys' forms); with NumLock on, the digits
+// themselves: so here those codes are arrows.
 constexpr KeyForm kStForms[] = {
-    {"\x1B[P", Key::extended(kDel)},
-    {"\x1B[4h", Key::extended(kIns)},
-    {"\x1B[J", Key::extended(kCtrlEnd)},
+    {"\x1B[P", Key::extended(kDel)},  {"\x1B[4h", Key::extended(kIns)},  {"\x1B[J", Key::extended(kCtrlEnd)},
+    {"\x1BOt", Key::extended(kLeft)}, {"\x1BOv", Key::extended(kRight)}, {"\x1BOx", Key::extended(kUp)},
+    {"\x1BOr", Key::extended(kDown)},
+};
+
+// Eterm's keypad 5 with NumLock off, as its description's kb2 says: the
+// centre key, which a PC's keypad refuses as xterm's ESC O E is.
+constexpr KeyForm kEtermForms[] = {
+    {"\x1BOu", Key::extended(0x4C)},
 };
 
 // rxvt-unicode and mlterm send the keypad's codes (ESC O p..y, ESC O n) in
@@ -38,6 +47,7 @@ constexpr QuirkRow kRows[] = {
     {"screen*", Screen, {ThroughScreen, "\x1BP\x1B[0 q\x1B\\", {}}},
     {"st", {}, {Described, "", kStForms}},
     {"st-*", {}, {Described, "", kStForms}},
+    {"Eterm*", {}, {Described, "", kEtermForms}},
 };
 
 bool matches(std::string_view pattern, std::string_view term) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "io/console/key_decoder.h"
@@ -71,6 +72,62 @@ TEST(DescribedKeys, KeypadCodesAreNavigationKeysWhereOnlyNumLockOffSendsThem) {
     EXPECT_EQ(d.next(), c.five) << c.term;
     EXPECT_EQ(d.next(), c.point) << c.term;
   }
+}
+
+// What each emulator's keypad sends in transmit mode with NumLock off, as
+// scripts/emulators.sh records it, read as the PC keypad's key in that place:
+// the arrows, Home, End, PgUp, PgDn, Ins and Del, and 5 (a key a PC refuses).
+// With NumLock on they all send the digits and the point themselves.
+TEST(DescribedKeys, EachEmulatorsKeypadWithNumLockOff) {
+  const Key left = Key::extended(kLeft), right = Key::extended(kRight), up = Key::extended(kUp),
+            down = Key::extended(kDown), five = Key::extended(0x4C), home = Key::extended(kHome),
+            end = Key::extended(kEnd), pgUp = Key::extended(kPgUp), pgDn = Key::extended(kPgDn),
+            ins = Key::extended(kIns), del = Key::extended(kDel);
+  struct Case {
+    const char* term;
+    // Left, Right, Up, Down, 5, Home, End, PgUp, PgDn, Ins, Del
+    std::array<const char*, 11> sent;
+  } cases[] = {
+      {"xterm-256color",
+       {"\x1BOD", "\x1BOC", "\x1BOA", "\x1BOB", "\x1BOE", "\x1BOH", "\x1BOF", "\x1B[5~", "\x1B[6~", "\x1B[2~",
+        "\x1B[3~"}},
+      {"xterm-kitty",
+       {"\x1BOD", "\x1BOC", "\x1BOA", "\x1BOB", "\x1BOE", "\x1BOH", "\x1BOF", "\x1B[5~", "\x1B[6~", "\x1B[2~",
+        "\x1B[3~"}},
+      {"rxvt-unicode-256color",
+       {"\x1BOt", "\x1BOv", "\x1BOx", "\x1BOr", "\x1BOu", "\x1BOw", "\x1BOq", "\x1BOy", "\x1BOs", "\x1BOp", "\x1BOn"}},
+      {"mlterm",
+       {"\x1BOt", "\x1BOv", "\x1BOx", "\x1BOr", "\x1BOu", "\x1BOw", "\x1BOq", "\x1BOy", "\x1BOs", "\x1BOp", "\x1BOn"}},
+      {"st-256color",
+       {"\x1BOt", "\x1BOv", "\x1BOx", "\x1BOr", "\x1B[E", "\x1B[1~", "\x1B[4~", "\x1B[5~", "\x1B[6~", "\x1B[2~",
+        "\x1B[3~"}},
+      {"Eterm",
+       {"\x1B[D", "\x1B[C", "\x1B[A", "\x1B[B", "\x1BOu", "\x1B[7~", "\x1B[8~", "\x1B[5~", "\x1B[6~", "\x1B[2~",
+        "\x1B[3~"}},
+  };
+  const std::array<Key, 11> want = {left, right, up, down, five, home, end, pgUp, pgDn, ins, del};
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    for (const auto& [sequence, key] : describedKeys(describedAs({}), c.term)) d.addSequence(sequence, key);
+    for (size_t i = 0; i < want.size(); ++i) {
+      d.feedAll(c.sent[i]);
+      d.flush();
+      EXPECT_EQ(d.next(), want[i]) << c.term << " " << c.sent[i] + 1;
+      EXPECT_FALSE(d.hasKey()) << c.term << " " << c.sent[i] + 1;
+    }
+  }
+}
+
+// zutty sends the keypad's codes with NumLock off (its digits with it on) but
+// calls itself xterm-256color, whose xterm sends those codes for the digits
+// (with its numLock resource off): the codes are read as xterm's.
+TEST(DescribedKeys, KeypadCodesUnderXtermsNameAreDigits) {
+  KeyDecoder d;
+  for (const auto& [sequence, key] : describedKeys(describedAs({}), "xterm-256color")) d.addSequence(sequence, key);
+  d.feedAll("\x1BOt\x1BOu\x1BOx\x1BOp\x1BOn");
+  std::string typed;
+  while (auto k = d.next()) typed += k->text();
+  EXPECT_EQ(typed, "4580.");
 }
 
 // st outside keypad transmit mode sends forms of its own; ESC [ P is F1 elsewhere.
