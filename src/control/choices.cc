@@ -73,4 +73,15 @@ After finish(Session& s) {
   return After::Finished;
 }
 
+std::span<const MenuChoice> menuChoices() {
+  static constexpr MenuChoice kChoices[] = {
+      {"1", "Enter Filename", enterFilename},     // the command file and its header
+      {"2", "Choose Forum", chooseForum},         // the forum's lines
+      {"3", "Choose DL", chooseLibrary},          // the file library's lines
+      {"4", "Choose Filename", chooseFilenames},  // a download block per name
+      {"5", "Finished", finish, true},            // the sign-off; the run ends
+  };
+  return kChoices;
+}
+
 }  // namespace qz

@@ -2,6 +2,9 @@
 // fills, and appends the choice's lines to whatever file the slot holds.
 #pragma once
 
+#include <span>
+#include <string_view>
+
 #include "control/session.h"
 
 namespace qz {
@@ -12,6 +15,19 @@ inline constexpr int kPromptCol = 5;
 
 /// What a choice leaves the run to do next.
 enum class After { Menu, Finished };
+
+/// A choice of the menu: the key that picks it, its label in the box, and
+/// the routine it runs.
+struct MenuChoice {
+  std::string_view key;
+  std::string_view label;
+  After (*run)(Session&);
+  /// Set apart below a rule in the box, as the choice that ends the run is.
+  bool belowRule = false;
+};
+
+/// Every choice, in the order the menu's box lists them.
+std::span<const MenuChoice> menuChoices();
 
 /// Choice 1: closes the file held, names the command file and writes its header.
 After enterFilename(Session& s);

@@ -1,22 +1,18 @@
-// The main menu: the title, the boxed list of five choices, one key.
+// The main menu: the title, the boxed list of the choices, one key.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 #include "control/choices.h"
 #include "control/session.h"
 
 namespace qz {
 
-struct MenuChoice {
-  std::string_view key;
-  After (*run)(Session&);
-};
-
-/// Draws rows 1 to 15 of the menu screen on a cleared screen.
+/// Draws the title and the box of choices on a cleared screen; the prompt
+/// for a key stands on the row below the box.
 void drawMenu(Screen& screen);
 
-/// Waits for a key, upper-cased and echoed after the prompt.
+/// Asks for a key below the box; waits for one, upper-cased and echoed after the prompt.
 std::string readMenuKey(Screen& screen, KeySource& keys);
 
 /// Draws, reads and dispatches until a choice finishes the run.

@@ -159,6 +159,12 @@ screen() { tmx capture-pane -p -t 0; }
 # The program's own process: the child of this test's pane, never another test's.
 qz_signal() { pkill "-$1" -P "$(tmx display -p -t 0 '#{pane_pid}')" -x quillzap; }
 row() { screen | sed -n "${1}p"; }
+# The number of the first row that shows the text (a fixed string), or 0.
+row_of() {
+  local n
+  n=$(screen | grep -nF -m 1 -- "$1" | cut -d: -f1)
+  echo "${n:-0}"
+}
 cursor() { tmx display -p -t 0 '#{cursor_y} #{cursor_x}'; }  # 0-based row, column
 cursor_shown() { tmx display -p -t 0 '#{cursor_flag}'; }
 send() { tmx send-keys -t 0 "$@"; }
@@ -232,20 +238,6 @@ expect_sane_terminal() {
   cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal modes differ after exit"
 }
 
-MENU=(
-  "                    Tamsel Systems Development Corporation"
-  "                   Telvane Download Command Script Generator"
-  "                                 Version 1.00"
-  ""
-  "                                 ┌─────────┐"
-  "                         ╔═══════╡ M E N U ╞═══════╗"
-  "                         ║       └─────────┘       ║"
-  "                         ║  1. Enter Filename      ║"
-  "                         ║  2. Choose Forum        ║"
-  "                         ║  3. Choose DL           ║"
-  "                         ║  4. Choose Filename     ║"
-  "                         ╟─────────────────────────╢"
-  "                         ║  5. Finished            ║"
-  "                         ╚═════════════════════════╝"
-  "                         Enter your choice ════►"
-)
+# The menu as a user sees it, row by row from row 1 (its last row the prompt
+# for a key): the picture the unit tests hold the menu to as well.
+mapfile -t MENU < "${QZ_GOLDEN_DIR:-$HERE/../golden}/menu.txt"

@@ -25,7 +25,7 @@ expect_screen "${MENU[@]}"
 
 type_text 5
 expect_eq "exit status" "$(wait_exit)" "0"
-expect_screen "${MENU[@]:0:14}" "                         Enter your choice ════► 5"
+expect_screen "${MENU[@]:0:${#MENU[@]}-1}" "${MENU[-1]} 5"
 expect_sane_terminal
 [ -f "$WORK/QZ.XXX" ] || fail "QZ.XXX was not created"
 finish

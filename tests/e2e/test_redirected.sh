@@ -8,8 +8,8 @@ cd "$WORK"
 printf 'C:\\DL\n1test\n2IBMNET\n37\n4a.zip\nb.arc\nc.txt\n\n5' | "$QZ" > out.txt
 expect_eq "status of a complete run" "$?" "0"
 cmp -s <(sed '2,3d' TEST.CMD) <(sed '2,3d' "$GOLDEN/typical.cmd") || fail "TEST.CMD differs from the golden file"
-expect_eq "last screen row" "$(tail -n 1 out.txt)" "                         Enter your choice ════► 5"
-expect_eq "screen rows" "$(wc -l < out.txt)" "15"
+expect_eq "last screen row" "$(tail -n 1 out.txt)" "${MENU[-1]} 5"
+expect_eq "screen rows" "$(wc -l < out.txt)" "${#MENU[@]}"
 grep -q $'\x1b' out.txt && fail "escape sequences in redirected output"
 
 set +e

@@ -24,8 +24,10 @@ ending_case() {  # signal, its number
   expect_sane_terminal
   expect_eq "cursor shown after SIG$sig" "$(cursor_shown)" "1"
   # The shell's report of the signal starts a row of its own below the menu.
-  expect_eq "row 15 after SIG$sig" "$(row 15)" "                         Enter your choice ════►"
-  [ -n "$(row 16)" ] || fail "the shell's report after SIG$sig is not on row 16"
+  local prompt
+  prompt=$(row_of "Enter your choice")
+  expect_eq "the menu's prompt after SIG$sig" "$(row "$prompt")" "${MENU[-1]}"
+  [ -n "$(row $((prompt + 1)))" ] || fail "the shell's report after SIG$sig is not on the row below the menu's prompt"
 }
 
 held_case() {  # signal: nothing happens; the run goes on to its end

@@ -34,8 +34,9 @@ send Enter
 wait_for "Enter your choice"
 row_cells 5 | grep -qF "${SO}lqqqqqqqqqk" || fail "row 5 is not line drawing: $(row_cells 5 | od -c | head -2)"
 row_cells 6 | grep -qF "${SO}lqqqqqqqu" || fail "row 6 is not line drawing"
-row_cells 12 | grep -qF "${SO}tqqqqqqqqqqqqqqqqqqqqqqqqqu" || fail "row 12 is not line drawing"
-expect_eq "row 15" "$(row 15 | sed 's/ *$//')" "                         Enter your choice qqqq>"
+rule=$(printf '%s\n' "${MENU[@]}" | grep -nF "╟" | cut -d: -f1)  # the rule's row, as the menu's picture has it
+row_cells "$rule" | grep -qF "${SO}tqqqqqqqqqqqqqqqqqqqqqqqqqu" || fail "the rule (row $rule) is not line drawing"
+expect_eq "the prompt" "$(row "$(row_of "Enter your choice")" | sed 's/ *$//')" "                         Enter your choice qqqq>"
 type_text 5
 expect_eq "status" "$(wait_exit)" "0"
 

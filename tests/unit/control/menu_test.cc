@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "io/cp437.h"
 #include "test_support.h"
 
@@ -10,24 +14,14 @@ namespace {
 
 using test::ScriptedKeys;
 
-// The menu as a user sees it, each row from column 1.
-const char* const kMenuRows[] = {
-    "                    Tamsel Systems Development Corporation",
-    "                   Telvane Download Command Script Generator",
-    "                                 Version 1.00",
-    "",
-    "                                 ┌─────────┐",
-    "                         ╔═══════╡ M E N U ╞═══════╗",
-    "                         ║       └─────────┘       ║",
-    "                         ║  1. Enter Filename      ║",
-    "                         ║  2. Choose Forum        ║",
-    "                         ║  3. Choose DL           ║",
-    "                         ║  4. Choose Filename     ║",
-    "                         ╟─────────────────────────╢",
-    "                         ║  5. Finished            ║",
-    "                         ╚═════════════════════════╝",
-    "                         Enter your choice ════►",
-};
+// The menu as a user sees it, each row from column 1, its last row the prompt
+// for a key: the picture the end-to-end tests hold the terminal to as well.
+std::vector<std::string> menuPicture() {
+  std::vector<std::string> rows;
+  std::istringstream in(test::goldenFile("menu.txt"));
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  return rows;
+}
 
 std::string shownRow(const Screen& s, int row) {
   std::string out;
@@ -42,16 +36,19 @@ TEST(Menu, LayoutCellByCell) {
   keys.type("x");
   drawMenu(s);
   readMenuKey(s, keys);
-  for (int r = 1; r <= 15; ++r) EXPECT_EQ(shownRow(s, r), kMenuRows[r - 1] + std::string(r == 15 ? " X" : "")) << r;
-  for (int r = 16; r <= 25; ++r) EXPECT_EQ(shownRow(s, r), "") << r;
+  const std::vector<std::string> picture = menuPicture();
+  const int prompt = static_cast<int>(picture.size());
+  ASSERT_GE(prompt, 15) << "the picture holds the title, the box and the prompt";
+  for (int r = 1; r <= prompt; ++r) EXPECT_EQ(shownRow(s, r), picture[r - 1] + (r == prompt ? " X" : "")) << r;
+  for (int r = prompt + 1; r <= 25; ++r) EXPECT_EQ(shownRow(s, r), "") << r;
   // The boxes' corners stand where the layout puts them.
   EXPECT_EQ(s.cell(5, 34), 0xDA);
   EXPECT_EQ(s.cell(5, 44), 0xBF);
   EXPECT_EQ(s.cell(7, 44), 0xD9);
   EXPECT_EQ(s.cell(6, 26), 0xC9);
   EXPECT_EQ(s.cell(6, 52), 0xBB);
-  EXPECT_EQ(s.cell(14, 52), 0xBC);
-  EXPECT_EQ(s.cell(15, 48), 0x10);
+  EXPECT_EQ(s.cell(prompt - 1, 52), 0xBC);
+  EXPECT_EQ(s.cell(prompt, 48), 0x10);
   EXPECT_FALSE(s.cursor().visible);
 }
 
@@ -72,11 +69,12 @@ TEST(Menu, KeysAreUpperCasedAndEchoedAfterThePrompt) {
     keys.press(Key::breakKey()).press(Key::refused()).press(c.key);  // a break is discarded at the menu
     drawMenu(s);
     EXPECT_EQ(readMenuKey(s, keys), c.text);
-    EXPECT_EQ(s.cell(15, 50), static_cast<std::uint8_t>(c.text[0]));
+    const int prompt = static_cast<int>(menuPicture().size());
+    EXPECT_EQ(s.cell(prompt, 50), static_cast<std::uint8_t>(c.text[0]));
     if (c.text.size() == 2) {
-      EXPECT_EQ(s.cell(15, 51), static_cast<std::uint8_t>(c.text[1]));
+      EXPECT_EQ(s.cell(prompt, 51), static_cast<std::uint8_t>(c.text[1]));
     }
-    EXPECT_EQ(s.cursor().row, 16);
+    EXPECT_EQ(s.cursor().row, prompt + 1);
     EXPECT_EQ(s.cursor().col, 1);
   }
 }
