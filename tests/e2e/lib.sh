@@ -68,6 +68,27 @@ needs_root_and_setpriv() {
   reachable_programs
 }
 
+# What an emulator (qemu-user) lacks, asked of the machine itself: a test, or
+# the part of one, that needs it is skipped there, with a line that begins
+# "skipped:" saying why (a whole test exits 77, which ctest counts as skipped).
+# The hand-over runs the setup program through the descriptor it vetted
+# (execveat); without that call the C library's way round it, the path
+# /proc/self/fd/N, finds the descriptor closed at the exec.
+runs_through_descriptor() {
+  python3 -c 'import os; os.execve(os.open("/bin/true", os.O_RDONLY | os.O_CLOEXEC), ["true"], {})' 2> /dev/null
+}
+NO_EXEC_THROUGH_DESCRIPTOR="a program is not run through its descriptor here (no execveat, as under qemu-user)"
+needs_exec_through_descriptor() {
+  runs_through_descriptor && return 0
+  echo "skipped: $NO_EXEC_THROUGH_DESCRIPTOR"
+  exit 77
+}
+# Whether signal $1 can be sent here (qemu-user keeps the last real-time
+# signals for itself, and refuses them to the program it runs).
+can_send_signal() {
+  (trap '' "$1" && kill -s "$1" "$BASHPID") 2> /dev/null
+}
+
 # The programs under test, where any user can run them: a checkout under a
 # directory only its owner may enter (root's home is 0700) holds a build
 # another user cannot reach, and the test would see the system refuse it

@@ -1,6 +1,7 @@
 # No configuration: the download directory first, the key prompt, then the setup
 # program in this program's place with its arguments and environment.
 source "$(dirname "$0")/lib.sh"
+needs_exec_through_descriptor
 standin_setup
 mv "$WORK/QZSETUP.EXE" "$WORK/qzsetup.exe"  # found whatever its case
 start -a "two words"

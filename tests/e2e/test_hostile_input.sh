@@ -45,6 +45,11 @@ fi
 
 # A rejected name hands over; the setup program reads none of the piped keys,
 # whether the run has a controlling terminal or none.
+if ! runs_through_descriptor; then
+  echo "skipped: the hand-over's cases: $NO_EXEC_THROUGH_DESCRIPTOR"
+  finish
+  exit 0
+fi
 cat > QZSETUP.EXE <<'SH'
 #!/bin/sh
 timeout 1 cat > setup.stdin 2>/dev/null

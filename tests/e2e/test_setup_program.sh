@@ -2,6 +2,7 @@
 # run of the main program carries exactly those values. An interrupted setup
 # leaves the old configuration as it was.
 source "$(dirname "$0")/lib.sh"
+needs_exec_through_descriptor
 SETUP=$(readlink -f "${QZ_SETUP:?the setup program}")
 ln -s "$SETUP" "$WORK/QZSETUP.EXE"
 

@@ -47,6 +47,12 @@ held_case() {  # signal: nothing happens; the run goes on to its end
 declare -A NUM=([QUIT]=3 [USR1]=10 [USR2]=12 [ALRM]=14 [VTALRM]=26 [PROF]=27 [XCPU]=24 [POLL]=29
   [PWR]=30 [STKFLT]=16 [34]=34 [64]=64 [SEGV]=11 [BUS]=7 [ABRT]=6 [FPE]=8 [ILL]=4 [TRAP]=5 [SYS]=31)
 CASES=(QUIT USR1 USR2 ALRM VTALRM PROF XCPU POLL PWR STKFLT 34 64 SEGV BUS ABRT FPE ILL TRAP SYS 32 33)
+if ! can_send_signal 64; then
+  echo "skipped: signal 64: it cannot be sent here (qemu-user keeps it for itself)"
+  kept=()
+  for c in "${CASES[@]}"; do [ "$c" = 64 ] || kept+=("$c"); done
+  CASES=("${kept[@]}")
+fi
 BASE=$WORK
 run_case() {  # in a subshell: a directory and terminal server of its own
   local sig=$1
