@@ -152,7 +152,8 @@ run_cases() {  # emulator
 
 # The bytes of Del, Ins, Ctrl-End and every keypad key as the emulator sends
 # them, with the keypad in its own mode and in transmit mode, NumLock off and
-# on. The keypad keys are typed by their NumLock-off names, so the same keys
+# on, and in transmit mode once more after NumLock was on (Eterm changes its
+# keypad then). The keypad keys are typed by their NumLock-off names, so the same keys
 # (X key codes) give the digits once Num_Lock is pressed; a "|" typed after
 # each key parts their bytes.
 keypad_keys="KP_Left KP_Right KP_Up KP_Down KP_Begin KP_Home KP_End KP_Prior KP_Next KP_Insert KP_Delete"
@@ -164,7 +165,7 @@ key_bytes() {  # emulator
   cat > "$dir/run.sh" <<SH
 cd $(printf '%q' "$dir")
 stty raw -echo
-for mode in local transmit local-numlock transmit-numlock; do
+for mode in local transmit local-numlock transmit-numlock transmit-again; do
   case \$mode in transmit*) tput smkx ;; *) tput rmkx ;; esac
   cat < /dev/tty > bytes.\$mode &  # a job in the background reads /dev/null unless told
   reader=\$!
@@ -178,7 +179,7 @@ SH
   local wid
   wid=$(window_of "qz-bytes-$emu") || { no_window "$emu"; return 1; }
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  for mode in local transmit local-numlock transmit-numlock; do
+  for mode in local transmit local-numlock transmit-numlock transmit-again; do
     wait_file "$dir/ready.$mode" 100 || return 1
     sleep 0.3
     xdotool windowfocus "$wid" 2>/dev/null || true

@@ -13,15 +13,12 @@ constexpr KeyForm kStForms[] = {
     {"\x1BOr", Key::extended(kDown)},
 };
 
-// Eterm's keypad 5 with NumLock off, as its description's kb2 says: the
-// centre key, which a PC's keypad refuses as xterm's ESC O E is.
-constexpr KeyForm kEtermForms[] = {
-    {"\x1BOu", Key::extended(0x4C)},
-};
-
 // rxvt-unicode and mlterm send the keypad's codes (ESC O p..y, ESC O n) in
 // transmit mode only with NumLock off, and the digits themselves with it on:
-// there the codes are the keys a PC's keypad has with NumLock off.
+// there the codes are the keys a PC's keypad has with NumLock off. So does
+// Eterm, whose description has no transmit mode: its keypad 5 sends ESC O u
+// (its kb2) from the start, and the other keys their codes too once NumLock
+// has been switched on and off again.
 constexpr KeyForm kKeypadNavigation[] = {
     {"\x1BOp", Key::extended(kIns)},   {"\x1BOq", Key::extended(kEnd)},  {"\x1BOr", Key::extended(kDown)},
     {"\x1BOs", Key::extended(kPgDn)},  {"\x1BOt", Key::extended(kLeft)}, {"\x1BOu", Key::extended(0x4C)},
@@ -47,7 +44,7 @@ constexpr QuirkRow kRows[] = {
     {"screen*", Screen, {ThroughScreen, "\x1BP\x1B[0 q\x1B\\", {}}},
     {"st", {}, {Described, "", kStForms}},
     {"st-*", {}, {Described, "", kStForms}},
-    {"Eterm*", {}, {Described, "", kEtermForms}},
+    {"Eterm*", {}, {Described, "", kKeypadNavigation}},
 };
 
 bool matches(std::string_view pattern, std::string_view term) {

@@ -104,6 +104,9 @@ TEST(DescribedKeys, EachEmulatorsKeypadWithNumLockOff) {
       {"Eterm",
        {"\x1B[D", "\x1B[C", "\x1B[A", "\x1B[B", "\x1BOu", "\x1B[7~", "\x1B[8~", "\x1B[5~", "\x1B[6~", "\x1B[2~",
         "\x1B[3~"}},
+      // Eterm again, once NumLock has been switched on and off.
+      {"Eterm",
+       {"\x1BOt", "\x1BOv", "\x1BOx", "\x1BOr", "\x1BOu", "\x1BOw", "\x1BOq", "\x1BOy", "\x1BOs", "\x1BOp", "\x1BOn"}},
   };
   const std::array<Key, 11> want = {left, right, up, down, five, home, end, pgUp, pgDn, ins, del};
   for (const auto& c : cases) {

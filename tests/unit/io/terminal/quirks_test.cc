@@ -40,11 +40,9 @@ TEST(Quirks, ByTerminalTypeAndWhatStandsBetween) {
       {"st", None, Described, "", true, false},
       {"st-256color", Tmux, Decscusr, "\x1B[0 q", true, false},
       {"stv52", None, Described, "", false, false},
-      {"Eterm", None, Described, "", false, false},
-      {"Eterm-color", Screen, Described, "", false, false},
+      {"Eterm", None, Described, "", false, true},
+      {"Eterm-color", Screen, Described, "", false, true},
   };
-  // Where the keypad's 5 sends ESC O u with NumLock off: it is the PC's keypad 5.
-  std::set<std::string_view> centreIsFive = {"rxvt-unicode-256color", "mlterm", "Eterm", "Eterm-color"};
   for (const auto& c : cases) {
     TerminalQuirks q = quirksOf(c.term, c.via);
     EXPECT_EQ(q.shapes, c.shapes) << c.term;
@@ -56,7 +54,7 @@ TEST(Quirks, ByTerminalTypeAndWhatStandsBetween) {
     EXPECT_EQ(hasKey(q, "\x1BOn", Key::extended(kDel)), c.keypadNavigation) << c.term;
     EXPECT_EQ(hasKey(q, "\x1BOt", Key::extended(kLeft)), c.stForms || c.keypadNavigation) << c.term;
     EXPECT_EQ(hasKey(q, "\x1BOr", Key::extended(kDown)), c.stForms || c.keypadNavigation) << c.term;
-    EXPECT_EQ(hasKey(q, "\x1BOu", Key::extended(0x4C)), centreIsFive.count(c.term) == 1) << c.term;
+    EXPECT_EQ(hasKey(q, "\x1BOu", Key::extended(0x4C)), c.keypadNavigation) << c.term;
   }
   // Every row is some case's: a row without one is a quirk nobody checked.
   std::set<std::string_view> seen;
