@@ -26,6 +26,13 @@ int runInTerminal(const char* program, TerminalBody& body, FileSlot* slot, const
     return 1;
   }
   OpenTerminal opened = openPosixTerminal();
+  if (int err = opened.setup.rawModeError; err != 0) {
+    std::fprintf(
+        stderr,
+        "%s: the terminal would not take raw input (%s), so keys cannot be read one at a time; nothing was written\n",
+        program, std::strerror(err));
+    return 1;
+  }
   Console console(*opened.terminal, opened.setup);
   auto closeAll = [&](const std::string& afterword) {
     if (slot != nullptr) slot->closeQuietly();

@@ -94,9 +94,12 @@ int nonBlockingTwin() {
 // At once, not after the output drains: raw mode changes only how input is
 // read, never how output is written, and a terminal that reads nothing would
 // keep a drain waiting past every signal. From the background the call raises
-// SIGTTOU and fails; that stop is served at the next read.
-void setModes(const struct termios& modes) {
-  while (tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0 && errno == EINTR && !signals::stopPending()) {
+// SIGTTOU and fails; that stop is served at the next read. Returns the errno
+// of a refusal, or 0.
+int setModes(const struct termios& modes) {
+  for (;;) {
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) return 0;
+    if (errno != EINTR || signals::stopPending()) return errno;
   }
 }
 
@@ -110,7 +113,8 @@ class PosixTerminal final : public Terminal {
     bool utf8 = useUserLocale();
     const std::optional<terminfo::Description>* own = nullptr;
     if (inTty_ || outTty_) own = &terminfo::ownDescription(outTty_ ? STDOUT_FILENO : STDIN_FILENO);
-    if (inTty_ && tcgetattr(STDIN_FILENO, &savedModes) == 0) {
+    if (inTty_ && tcgetattr(STDIN_FILENO, &savedModes) != 0) setup_.rawModeError = errno;
+    if (inTty_ && setup_.rawModeError == 0) {
       modesSaved = true;
       struct termios& raw = rawModes_;
       raw = savedModes;
@@ -126,7 +130,8 @@ class PosixTerminal final : public Terminal {
       // A read returns as soon as one byte is there.
       raw.c_cc[VMIN] = 1;
       raw.c_cc[VTIME] = 0;
-      setModes(raw);
+      // Refused for good (EIO), the keys would come in lines and echo over the screen.
+      if (int err = setModes(raw); err != 0 && err != EINTR) setup_.rawModeError = err;
     }
     setup_.inputIsTerminal = inTty_;
     setup_.outputIsTerminal = outTty_;

@@ -20,6 +20,9 @@ struct TerminalSetup {
   /// How long a lone Esc waits for the rest of a sequence, as ESCDELAY says;
   /// nothing: the decoder's own wait.
   std::optional<int> escapeDelayMs;
+  /// The errno of the terminal's refusal to tell its modes or to take raw
+  /// input (EIO, say), or 0: without raw input no screen can be run.
+  int rawModeError = 0;
 };
 
 }  // namespace qz
