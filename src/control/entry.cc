@@ -5,6 +5,7 @@
 #include <string>
 
 #include "io/console/exits.h"
+#include "io/exit_status.h"
 #include "io/process/signals.h"
 #include "io/process/standard_streams.h"
 #include "io/terminal/terminal_posix.h"
@@ -15,7 +16,7 @@ int runInTerminal(const char* program, TerminalBody& body, FileSlot* slot, const
   ensureStandardStreams();
   if (std::string why = terminalRefusal(program); !why.empty()) {
     std::fprintf(stderr, "%s\n", why.c_str());
-    return 1;
+    return kExitCutShort;
   }
   signals::install();
   bool foreground = waitForForeground();
@@ -23,7 +24,7 @@ int runInTerminal(const char* program, TerminalBody& body, FileSlot* slot, const
   if (int signo = signals::termination()) signals::dieBy(signo);
   if (!foreground) {
     std::fprintf(stderr, "%s: started in the background, and no shell can bring it to the foreground\n", program);
-    return 1;
+    return kExitCutShort;
   }
   OpenTerminal opened = openPosixTerminal();
   if (int err = opened.setup.rawModeError; err != 0) {
@@ -39,12 +40,12 @@ int runInTerminal(const char* program, TerminalBody& body, FileSlot* slot, const
     console.shutdown();
     if (!afterword.empty()) writeErrorLine(afterword);
   };
-  RunOutcome outcome{.status = 1};
+  RunOutcome outcome{.status = kExitCutShort};
   int unreadable = 0;  // the errno of a read of the keys that failed
   try {
     outcome = body.run(console);
   } catch (const InputEnded& ended) {
-    outcome = {.status = 1, .afterword = ended.afterword};
+    outcome = {.status = kExitCutShort, .afterword = ended.afterword};
     unreadable = ended.err;
   } catch (const Terminated& t) {
     closeAll(t.afterword);
@@ -60,11 +61,11 @@ int runInTerminal(const char* program, TerminalBody& body, FileSlot* slot, const
   if (int err = console.outputRefused(); err != 0) {
     std::string line = std::string(program) + ": the final screen could not be written to standard output (" +
                        std::strerror(err) + ")";
-    bool complete = outcome.status == 0 && !outcome.broken;
+    bool complete = outcome.status == kExitDone && !outcome.broken;
     if (complete && written != nullptr) line += std::string("; ") + written;
     if (outcome.broken) line += "; the run had ended at a break, and the files stop where it came";
     std::fprintf(stderr, "%s\n", line.c_str());
-    if (complete) outcome.status = kOutputRefused;
+    if (complete) outcome.status = kExitOutputRefused;
   }
   if (unreadable != 0) {
     std::fprintf(stderr, "%s: the keys could not be read from standard input (%s); the run ended there\n", program,

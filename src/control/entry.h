@@ -20,16 +20,13 @@ class TerminalBody {
   virtual RunOutcome run(Console& console) = 0;
 };
 
-/// Runs body on the terminal and returns its exit status: 1 when redirected
-/// input ran out; a terminating signal ends the process by that signal. slot,
+/// Runs body on the terminal and returns its exit status: kExitCutShort when
+/// redirected input ran out; a terminating signal ends the process by that signal. slot,
 /// when given, is closed with what was written before the terminal is restored.
 /// The line for standard error that the run ends with, when there is one, is
 /// printed after the terminal is restored. When a redirected output refused the
 /// screen, standard error says so (and, after a normal end, what the run wrote:
-/// written) and a normal end becomes kOutputRefused; a break keeps its 0.
+/// written) and a normal end becomes kExitOutputRefused; a break keeps its 0.
 int runInTerminal(const char* program, TerminalBody& body, FileSlot* slot, const char* written = nullptr);
-
-/// The exit status of a run whose files are complete but whose output was refused.
-inline constexpr int kOutputRefused = 3;
 
 }  // namespace qz

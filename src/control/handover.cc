@@ -5,6 +5,7 @@
 #include "control/afterword.h"
 #include "control/setup_name.h"
 #include "io/console/exits.h"
+#include "io/exit_status.h"
 #include "io/files/dos_name.h"
 #include "io/prompt/key_prompt.h"
 
@@ -65,14 +66,13 @@ RunOutcome handOver(Session& session, Disk& disk, Host& host, int trappedNumber)
   argv.insert(argv.end(), host.arguments().begin(), host.arguments().end());
   int err = -host.replaceProcess(setup.file.fd(), argv);
   std::string afterword = afterRefusedStart(trappedNumber, err, host.ownSetupProgram());
-  constexpr int kRefused = 255;
   switch (err) {
-    case ENOMEM: return {8, std::move(afterword)};
+    case ENOMEM: return {kExitNoMemoryToHandOver, std::move(afterword)};
     case ENOEXEC: refusal(session.screen, "run-time error R6006", "- bad format on exec"); break;
     case E2BIG: refusal(session.screen, "run-time error R6007", "- bad environment on exec"); break;
     default: refusal(session.screen, "run-time error R6005", "- not enough memory on exec"); break;
   }
-  return {kRefused, std::move(afterword)};
+  return {kExitHandOverRefused, std::move(afterword)};
 }
 
 RunOutcome fatalReport(Session& session, int number, const std::string& location, std::string afterword) {
@@ -97,7 +97,7 @@ RunOutcome fatalReport(Session& session, int number, const std::string& location
     terminated.afterword = std::move(afterword);
     throw;
   }
-  return {kFatalStatus, std::move(afterword)};
+  return {kExitFatalReport, std::move(afterword)};
 }
 
 }  // namespace qz

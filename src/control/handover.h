@@ -17,11 +17,9 @@ inline constexpr const char* kModuleName = "QUILLZAP";
 /// report.
 RunOutcome handOver(Session& session, Disk& disk, Host& host, int trappedNumber);
 
-/// A fatal report ends the run unfinished; a scripted caller must see that.
-inline constexpr int kFatalStatus = 2;
-
 /// "File not found in ... at address 1A2B:0042", the files closed, the key
-/// prompt; returns kFatalStatus and afterword, the line for standard error,
+/// prompt; returns kExitFatalReport (a scripted caller must see that the run
+/// ended unfinished) and afterword, the line for standard error,
 /// which an end of input or a signal at the key prompt carries as well.
 RunOutcome fatalReport(Session& session, int number, const std::string& location, std::string afterword);
 

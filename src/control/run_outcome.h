@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "io/exit_status.h"
+
 namespace qz {
 
 struct RunOutcome {
-  int status = 0;
+  int status = kExitDone;  ///< one of io/exit_status.h's, or the setup program's own
   /// A line in plain words for standard error once the terminal is restored
   /// (after a fatal report, say); empty when there is nothing to add.
   std::string afterword = {};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "control/entry.h"
+#include "io/exit_status.h"
 #include "io/files/disk.h"
 #include "setup/setup_program.h"
 #include "version.h"
@@ -30,11 +31,11 @@ class Setup final : public qz::TerminalBody {
 // The text went out whole (0), or standard error says what was lost, and why (1).
 int written(const char* what) {
   errno = 0;
-  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return qz::kExitDone;
   int err = errno;
   std::fprintf(stderr, "qzsetup: the %s could not be written to standard output (%s)\n", what,
                err != 0 ? std::strerror(err) : "write error");
-  return 1;
+  return qz::kExitCutShort;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "control/config.h"
 #include "io/console/exits.h"
+#include "io/exit_status.h"
 #include "io/failure.h"
 #include "io/files/dos_name.h"
 #include "io/files/file_slot.h"
@@ -118,7 +119,7 @@ int runSetup(Screen& screen, KeySource& keys, Disk& disk) {
   Current current = findCurrent(disk);
   if (!current.problem.empty()) {
     screen.writeLine("qzsetup: cannot write " + current.name + ": " + current.problem + ".");
-    return 1;
+    return kExitCutShort;
   }
   if (current.untrusted) {
     screen.writeLine(current.name + " is not read: another user owns it, or others may change it.");
@@ -132,7 +133,7 @@ int runSetup(Screen& screen, KeySource& keys, Disk& disk) {
   } catch (const BreakRequested&) {
     screen.lineEnd();
     screen.writeLine("Nothing was written.");
-    return 1;
+    return kExitCutShort;
   } catch (const InputEnded& e) {
     screen.lineEnd();
     if (e.err != 0) {
@@ -141,16 +142,16 @@ int runSetup(Screen& screen, KeySource& keys, Disk& disk) {
     } else {
       screen.writeLine("Input ended before all five settings were given; " + current.name + " is unchanged.");
     }
-    return 1;
+    return kExitCutShort;
   }
   screen.lineEnd();
   if (std::string why = writeConfiguration(disk, current.target, items); !why.empty()) {
     screen.writeLine("qzsetup: cannot write " + current.target + ": " + why);
-    return 1;
+    return kExitCutShort;
   }
   std::string through = current.throughLink ? " (through its link, to " + current.target + ")" : std::string();
   screen.writeLine(current.name + " written" + through + ".");
-  return 0;
+  return kExitDone;
 }
 
 }  // namespace qz::setup

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "io/exit_status.h"
 #include "io/process/wait_call.h"
 
 namespace qz::signals {
@@ -374,7 +375,7 @@ void stopBy(int signo) {
 
 void dieBy(int signo) {
   actByDefault(signo);
-  std::_Exit(128 + signo);
+  std::_Exit(exitStatusOfSignal(signo));
 }
 
 }  // namespace qz::signals
