@@ -32,7 +32,7 @@ int runInTerminal(const char* program, TerminalBody& body, FileSlot* slot, const
         stderr,
         "%s: the terminal would not take raw input (%s), so keys cannot be read one at a time; nothing was written\n",
         program, std::strerror(err));
-    return 1;
+    return kExitCutShort;
   }
   Console console(*opened.terminal, opened.setup);
   auto closeAll = [&](const std::string& afterword) {
