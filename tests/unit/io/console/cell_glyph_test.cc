@@ -28,13 +28,32 @@ TEST(CellGlyph, OwnCharacterThenLineDrawingThenALookAlike) {
       {"a double upright", bare, 0xBA, {false, "|"}},
       {"an accented letter loses its accent", bare, 0x82, {false, "e"}},
       {"arrows as ASCII", bare, 0x10, {false, ">"}},
+      {"a left arrow", bare, 0x11, {false, "<"}},
       {"an up arrow", bare, 0x1E, {false, "^"}},
+      {"a down arrow", bare, 0x1F, {false, "v"}},
+      {"the bullet of the bell byte is the line-drawing set's", lines, 0x07, {true, "~"}},
+      {"and without it a star", bare, 0x07, {false, "*"}},
+      {"the arrows have no line-drawing form", lines, 0x1F, {false, "v"}},
       {"a NUL cell is a blank", bare, 0x00, {false, " "}},
       {"another control byte a star, never itself", bare, 0x01, {false, "*"}},
       {"DEL too", bare, 0x7F, {false, "*"}},
       {"0xFF a blank", bare, 0xFF, {false, " "}},
   };
   for (const auto& c : cases) EXPECT_EQ(cellGlyph(c.caps, c.b), c.want) << c.what;
+}
+
+// Outside UTF-8 every glyph of a control code (a smiley, a note, an arrow) is
+// one printable ASCII byte, never the control byte itself.
+TEST(CellGlyph, OutsideUtf8EachControlCodeGlyphIsOnePrintableByte) {
+  TermCaps bare = xtermCaps(false);
+  bare.acs.clear();
+  for (int b = 0; b < 0x20; ++b) {
+    CellGlyph g = cellGlyph(bare, static_cast<std::uint8_t>(b));
+    ASSERT_EQ(g.text.size(), 1u) << b;
+    EXPECT_FALSE(g.lineDrawing) << b;
+    EXPECT_GE(g.text[0], ' ') << b;
+    EXPECT_LT(g.text[0], '\x7F') << b;
+  }
 }
 
 }  // namespace

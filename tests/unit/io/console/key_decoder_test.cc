@@ -137,6 +137,19 @@ TEST(KeyDecoder, UnknownSequenceIsConsumedWholeAndTextAfterItSurvives) {
   EXPECT_EQ(keys[2], byte('b'));
 }
 
+// The longest sequence taken whole: ESC [, 31 parameter bytes and a final
+// byte is one unknown key, with nothing of it typed after.
+TEST(KeyDecoder, ASequenceOfThirtyOneParameterBytesIsOneKey) {
+  for (const std::string& params :
+       {std::string(31, '1'), std::string(30, '1') + ";", std::string(15, '1') + ";" + std::string(15, '2')}) {
+    auto keys = decode("\x1B[" + params + "~ab");
+    ASSERT_EQ(keys.size(), 3u) << params;
+    EXPECT_EQ(keys[0], ext(kUnknownKey)) << params;
+    EXPECT_EQ(keys[1], byte('a')) << params;
+    EXPECT_EQ(keys[2], byte('b')) << params;
+  }
+}
+
 TEST(KeyDecoder, ControlByteInsideSequenceEndsItAndIsReadAfresh) {
   auto keys = decode("\x1B[1\r");
   ASSERT_EQ(keys.size(), 2u);
@@ -319,8 +332,9 @@ TEST(KeyDecoder, MalformedUtf8AndNulAreRefusedNeverControlKeys) {
 
 // A character the code page lacks is one refusal, one beep, whatever its lead byte.
 TEST(KeyDecoder, ACharacterOutsideTheCodePageIsOneRefusal) {
-  for (const char* bytes :
-       {"\xE0\xA4\x80", "\xE1\x80\x80", "\xE2\x82\xAC", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80", "\xD0\x96"}) {
+  // DF and C2 are the highest and lowest lead bytes of two-byte characters.
+  for (const char* bytes : {"\xE0\xA4\x80", "\xE1\x80\x80", "\xE2\x82\xAC", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80",
+                            "\xD0\x96", "\xDF\x80", "\xDF\xBF", "\xC2\x80"}) {
     EXPECT_EQ(decode(bytes), std::vector<Key>{Key::refused()}) << bytes;
   }
 }

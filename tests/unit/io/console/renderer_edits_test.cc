@@ -220,6 +220,10 @@ TEST(RendererEdits, EachEditingKeyCostsItsFewBytes) {
       {"Ctrl-Left", 0, false, ext(kCtrlLeft), "\b\b\b"},
       {"Ins: the cursor's shape alone", 4, false, ext(kIns), "\x1B[1 q"},
       {"a letter inserted: one cell made, then the letter", 4, true, Key::ordinary('x'), "\x1B[1@x"},
+      {"a letter inserted before a letter", 3, true, Key::ordinary('x'), "\x1B[1@x"},
+      {"Tab inserted before a letter: eight cells made, then over them", 3, true, Key::ordinary(kTab),
+       "\x1B[8@\x1B[8C"},
+      {"Tab in insert mode at the end: over the blanks", 0, true, Key::ordinary(kTab), "\x1B[5C"},
       {"Tab at the end: over the blanks", 0, false, Key::ordinary(kTab), "\x1B[5C"},
       {"Esc: to the start, erase to the end of the row", 4, false, Key::ordinary(kEsc), "\x1B[7D\x1B[K"},
   };
@@ -236,6 +240,27 @@ TEST(RendererEdits, EachEditingKeyCostsItsFewBytes) {
     renderer.frame(screen, 25, 80);
     editor.feed(c.key);
     EXPECT_EQ(renderer.frame(screen, 25, 80), c.bytes) << c.what;
+  }
+}
+
+// A change whose only non-blank cell is its first (a letter typed over one of
+// the reply, the rest of the reply erased, nothing after it on the row, in one
+// frame): that cell is drawn, the rest erased, and the terminal shows the model.
+TEST(RendererEdits, AChangeWhoseOnlyNonBlankCellIsItsFirst) {
+  for (const auto& [name, caps] : capsVariants()) {
+    for (int lefts : {1, 3, 7, 11}) {
+      Session s(caps);
+      s.screen.place(22, 70);
+      s.screen.writeText("      ");  // nothing past the reply, so the rest of the row may be erased
+      s.screen.place(22, 11);
+      s.type("abc def ghi");
+      for (int i = 0; i < lefts; ++i) s.editor.feed(ext(kLeft));
+      s.editor.feed(Key::ordinary('X'));
+      s.editor.feed(ext(kCtrlEnd));
+      s.show();
+      EXPECT_EQ(s.mismatch(), "") << name << ", " << lefts << " to the left: " << testing::PrintToString(s.last);
+      EXPECT_NE(s.last.find('X'), std::string::npos) << name << ", " << lefts << " to the left";
+    }
   }
 }
 

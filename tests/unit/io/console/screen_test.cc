@@ -84,6 +84,24 @@ TEST(Screen, ControlBytes) {
   }
 }
 
+// A tab byte from columns 73 to 80 goes one past column 80, so the next byte
+// starts the next row; from there (a row just filled) it goes to column 9 of
+// the next row.
+TEST(Screen, TabFromTheLastColumns) {
+  for (int col = 73; col <= 81; ++col) {
+    Screen s;
+    s.place(3, 1);
+    s.writeText(std::string(static_cast<size_t>(col - 1), '.'));
+    ASSERT_EQ(s.cursor().col, col);
+    s.writeText("\tX");
+    int wantRow = 4, wantCol = col <= 80 ? 1 : 9;
+    EXPECT_EQ(s.cell(wantRow, wantCol), 'X') << "tab from column " << col;
+    EXPECT_EQ(s.cursor().row, wantRow) << "tab from column " << col;
+    EXPECT_EQ(s.cursor().col, wantCol + 1) << "tab from column " << col;
+    EXPECT_EQ(rowText(s, 3), std::string(static_cast<size_t>(std::min(col - 1, 80)), '.')) << "tab from column " << col;
+  }
+}
+
 TEST(Screen, OtherBytesAreGlyphs) {
   Screen s;
   std::string glyphs;

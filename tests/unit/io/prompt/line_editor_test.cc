@@ -62,6 +62,10 @@ TEST(LineEditor, EveryKeyOfTheTable) {
       {"Home and End", "abc", {ext(kHome), ext(kEnd)}, "abc", 3, false, 0},
       {"Ctrl-Left to previous word", "one two3 x", {ext(kCtrlLeft), ext(kCtrlLeft)}, "one two3 x", 4, false, 0},
       {"Ctrl-Left skips punctuation", "ab..cd", {ext(kCtrlLeft), ext(kCtrlLeft)}, "ab..cd", 0, false, 0},
+      {"Ctrl-Left over capitals and digits", "ab QZ09x7A", {ext(kCtrlLeft)}, "ab QZ09x7A", 3, false, 0},
+      {"Ctrl-Left to a word of digits", "x 2027", {ext(kCtrlLeft)}, "x 2027", 2, false, 0},
+      {"Ctrl-Right over capitals and digits", "A9Zz0 b", {ext(kHome), ext(kCtrlRight)}, "A9Zz0 b", 6, false, 0},
+      {"Ctrl-Right over a word of capitals", "ABC DEF", {ext(kHome), ext(kCtrlRight)}, "ABC DEF", 4, false, 0},
       {"Ctrl-Right to next word", "one two x", {ext(kHome), ext(kCtrlRight)}, "one two x", 4, false, 0},
       {"Ctrl-Right past last word to end",
        "one two",
@@ -194,6 +198,27 @@ TEST(LineEditor, ARunOfCharactersIsTheSameAsEachKey) {
     EXPECT_EQ(test::screenRows(run.screen), test::screenRows(one.screen)) << c.name;
     EXPECT_EQ(run.screen.cursor().row, one.screen.cursor().row) << c.name;
     EXPECT_EQ(run.screen.cursor().col, one.screen.cursor().col) << c.name;
+  }
+}
+
+// Tab near the end of a row: the blanks go up to the next multiple of eight
+// of the reply, wrapping onto the next row, and the cursor follows them.
+TEST(LineEditor, TabFromTheLastColumnsOfARow) {
+  // The reply starts at column 11; these put the cursor in columns 73 to 80.
+  for (size_t typed = 62; typed <= 69; ++typed) {
+    Editing e;
+    e.type(std::string(typed, 'a'));
+    e.press(Key::ordinary(kTab));
+    size_t wanted = (typed / 8 + 1) * 8;
+    EXPECT_EQ(e.reply(), std::string(typed, 'a') + std::string(wanted - typed, ' ')) << "column " << 11 + typed;
+    EXPECT_EQ(e.cursor(), wanted) << "column " << 11 + typed;
+    int offset = 10 + static_cast<int>(wanted);  // cells from column 1 of row 22
+    EXPECT_EQ(e.screen.cursor().row, 22 + offset / 80) << "column " << 11 + typed;
+    EXPECT_EQ(e.screen.cursor().col, offset % 80 + 1) << "column " << 11 + typed;
+    EXPECT_EQ(rowText(e.screen, 22), "    Name: " + std::string(std::min<size_t>(typed, 70), 'a'))
+        << "column " << 11 + typed;
+    EXPECT_EQ(rowText(e.screen, 23), "") << "column " << 11 + typed;
+    EXPECT_EQ(e.screen.beepCount(), 0) << "column " << 11 + typed;
   }
 }
 
