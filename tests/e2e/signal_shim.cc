@@ -19,10 +19,10 @@ using WriteFn = ssize_t (*)(int, const void*, size_t);
 bool raised = false;
 
 void raiseIfNamed(const void* buf, size_t count) {
-  const char* spec = getenv("QZ_RAISE_ON");
-  if (raised || spec == nullptr) return;
+  const char* setting = getenv("QZ_RAISE_ON");
+  if (raised || setting == nullptr) return;
   char* text = nullptr;
-  long signo = std::strtol(spec, &text, 10);
+  long signo = std::strtol(setting, &text, 10);
   if (signo <= 0 || *text != ' ' || text[1] == '\0') return;
   std::string_view bytes(static_cast<const char*>(buf), count);
   if (bytes.find(text + 1) == std::string_view::npos) return;
