@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "io/process/signals.h"
+
 namespace qz::crash {
 namespace {
 
@@ -45,7 +47,6 @@ void setOutput(int fd) { output = fd; }
 void writeExitBytes() {
   const Bytes& b = buffers[current];
   int fd = output >= 0 ? output : STDOUT_FILENO;
-  constexpr long long kLastBytesMs = 500;
   struct timespec start {};
   clock_gettime(CLOCK_MONOTONIC, &start);  // unread, it stays 0: the time since boot, past the limit
   for (size_t done = 0; done < b.length;) {
@@ -54,7 +55,7 @@ void writeExitBytes() {
       done += static_cast<size_t>(n);
       continue;
     }
-    long long left = kLastBytesMs - msSince(start);
+    long long left = signals::kLastBytesTime.count() - msSince(start);
     if (n == 0 || (errno != EAGAIN && errno != EINTR) || left <= 0) return;
     struct pollfd p = {fd, POLLOUT, 0};
     ::poll(&p, 1, static_cast<int>(left));

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <initializer_list>
 
 #include "io/exit_status.h"
+#include "io/process/descriptors.h"
 #include "io/process/wait_call.h"
 
 namespace qz::signals {
@@ -170,9 +170,7 @@ void watchInput() {
     ::dup2(STDIN_FILENO, inputTwin);  // standard input may have been replaced meanwhile
     return;
   }
-  struct rlimit files {};
-  constexpr rlim_t kSpareEnough = 64;
-  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur < kSpareEnough) return;
+  if (!descriptorsToSpare()) return;
   int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (null < 0) return;
   int twin = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
@@ -308,14 +306,18 @@ void terminateAs(int signo) {
   if (terminating == 0) terminating = signo;
 }
 
-int lastBytesMs() {
-  if (terminating == 0) return -1;
+int lastBytesLeftMs(std::chrono::steady_clock::time_point& deadline) {
   using Clock = std::chrono::steady_clock;
-  static Clock::time_point deadline{};
   Clock::time_point now = Clock::now();
-  if (deadline == Clock::time_point{}) deadline = now + std::chrono::milliseconds(500);
+  if (deadline == Clock::time_point{}) deadline = now + kLastBytesTime;
   auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
   return left > 0 ? static_cast<int>(left) : 0;
+}
+
+int lastBytesMs() {
+  if (terminating == 0) return -1;
+  static std::chrono::steady_clock::time_point deadline{};
+  return lastBytesLeftMs(deadline);
 }
 
 void onFatal(void (*restore)()) {

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 
 namespace qz::signals {
@@ -40,9 +41,16 @@ bool anyPending();
 int termination();
 /// Ends the run as that signal would (the terminal went away, say).
 void terminateAs(int signo);
-/// Once a terminating signal came, what is left of the half second the
-/// terminal is given for the last bytes, counted from the first time this is
-/// asked; -1 before.
+/// The time the terminal is given for the bytes that give it back once a
+/// signal that ends or stops the run came, and for a crash's last bytes: a
+/// terminal that reads nothing cannot hold the end up for longer.
+inline constexpr std::chrono::milliseconds kLastBytesTime{500};
+/// What is left of kLastBytesTime, in whole milliseconds (0 once it is over),
+/// counted from the first call with this deadline, which starts out zero and
+/// is kept by the caller.
+int lastBytesLeftMs(std::chrono::steady_clock::time_point& deadline);
+/// Once a terminating signal came, what is left of kLastBytesTime for the
+/// last bytes, counted from the first time this is asked; -1 before.
 int lastBytesMs();
 /// Runs from a handler when a fault (SIGSEGV, SIGABRT, ...) arrives; must be
 /// async-signal-safe. The same signals sent by another process end the run as

@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "io/process/descriptors.h"
 #include "io/process/signals.h"
 
 namespace qz {
@@ -26,20 +26,8 @@ void ensureStandardStreams() {
 
 namespace {
 
-// Standard error's terminal opened a second time, non-blocking, so a write
-// that cannot go on waits in a poll that signals end; -1 when it is no terminal.
-int nonBlockingErrorTerminal() {
-  if (isatty(STDERR_FILENO) != 1) return -1;
-  int fd = ::open("/proc/self/fd/2", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat err {
-  }, again{};
-  if (fstat(STDERR_FILENO, &err) != 0 || fstat(fd, &again) != 0 || err.st_rdev != again.st_rdev) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+// Standard error's terminal opened a second time, non-blocking; -1 when it is no terminal.
+int nonBlockingErrorTerminal() { return isatty(STDERR_FILENO) == 1 ? nonBlockingTwin(STDERR_FILENO) : -1; }
 
 }  // namespace
 

@@ -29,8 +29,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,6 +39,7 @@
 #include <cstdlib>
 
 #include "io/process/crash_exit.h"
+#include "io/process/descriptors.h"
 #include "io/process/signals.h"
 #include "io/terminal/capabilities.h"
 #include "io/terminal/described_keys.h"
@@ -75,21 +74,7 @@ Multiplexer multiplexer() {
 // signals are let in. O_NONBLOCK on standard output itself would change the
 // open file the shell shares. Only with descriptors to spare: the hand-over
 // must still find two free ones under a tight limit.
-int nonBlockingTwin() {
-  struct rlimit files {};
-  constexpr rlim_t kSpareEnough = 64;
-  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur < kSpareEnough) return -1;
-  int twin = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (twin < 0) return -1;
-  struct stat out {
-  }, again{};
-  if (fstat(STDOUT_FILENO, &out) != 0 || fstat(twin, &again) != 0 || !S_ISCHR(again.st_mode) ||
-      out.st_rdev != again.st_rdev) {
-    ::close(twin);
-    return -1;
-  }
-  return twin;
-}
+int nonBlockingOutput() { return descriptorsToSpare() ? nonBlockingTwin(STDOUT_FILENO) : -1; }
 
 // At once, not after the output drains: raw mode changes only how input is
 // read, never how output is written, and a terminal that reads nothing would
@@ -108,7 +93,7 @@ class PosixTerminal final : public Terminal {
   PosixTerminal() {
     inTty_ = isatty(STDIN_FILENO) == 1;
     outTty_ = isatty(STDOUT_FILENO) == 1;
-    if (outTty_) twin_ = nonBlockingTwin();
+    if (outTty_) twin_ = nonBlockingOutput();
     crash::setOutput(twin_);
     bool utf8 = useUserLocale();
     const std::optional<terminfo::Description>* own = nullptr;
@@ -269,15 +254,9 @@ class PosixTerminal final : public Terminal {
     return result;
   }
 
-  // What is left of the half second the terminal is given for the bytes that
-  // give it back before a stop, counted from the first time this is asked.
-  int stopBytesMs() {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point now = Clock::now();
-    if (stopBytesUntil_ == Clock::time_point{}) stopBytesUntil_ = now + std::chrono::milliseconds(500);
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(stopBytesUntil_ - now).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-  }
+  // What is left of the time the terminal is given for the bytes that give it
+  // back before a stop, counted from the first time this is asked.
+  int stopBytesMs() { return signals::lastBytesLeftMs(stopBytesUntil_); }
 
   // A signal that ends or stops the run cuts a frame short, so that it is
   // acted on at once; the bytes that give the terminal back go on, within
