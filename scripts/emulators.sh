@@ -8,8 +8,8 @@
 # shape before and after a run (asked with DECRQSS, where the emulator answers).
 # Installs what it needs when run as root (scripts/install-deps.sh emulators).
 #   scripts/emulators.sh [path/to/quillzap] [emulator...]
-# QZ_EMU_ONLY=keys, bytes or cursor runs that part alone. Eterm and zutty are
-# run when named.
+# QZ_EMU_ONLY=keys, bytes or cursor runs that part alone. Eterm, zutty and
+# sakura (a VTE terminal) are run when named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh emulators || exit 1
@@ -71,6 +71,10 @@ start_emulator() {  # emulator, title, script
     # Eterm has no UTF-8: it runs in the C locale.
     Eterm) LANG=C LC_ALL=C Eterm -g 80x25+0+0 -T "$2" -e sh "$3" ;;
     zutty) zutty -geometry 80x25 -title "$2" -e sh "$3" ;;
+    # sakura (VTE) takes its window's title from the terminal's.
+    sakura)
+      printf 'printf "\\033]2;%%s\\007" %q\nexec sh %q\n' "$2" "$3" > "$3.titled"
+      sakura -c 80 -r 25 -x "sh $3.titled" ;;
   esac >"$work/$1.log" 2>&1 &
 }
 

@@ -53,7 +53,8 @@ case "$task" in
   # kitty's recommendations are a desktop's worth.
   emulators) needs=("xvfb cmd:Xvfb" "xdotool cmd:xdotool" "x11-utils cmd:xwininfo" "xterm cmd:xterm"
     "stterm cmd:st" "kitty cmd:kitty" "kitty-terminfo term:xterm-kitty"
-    "libgl1-mesa-dri dpkg:libgl1-mesa-dri" "rxvt-unicode cmd:urxvt" "mlterm cmd:mlterm")
+    "libgl1-mesa-dri dpkg:libgl1-mesa-dri" "rxvt-unicode cmd:urxvt" "mlterm cmd:mlterm"
+    "eterm cmd:Eterm" "zutty cmd:zutty" "xfonts-base dpkg:xfonts-base" "sakura cmd:sakura")
     options=(--no-install-recommends) ;;
   bench) needs=("dialog cmd:dialog" "whiptail cmd:whiptail" "valgrind cmd:valgrind" "python3 cmd:python3"
     "python3-pyte py:pyte" "strace cmd:strace") ;;

@@ -7,13 +7,16 @@ import fcntl, os, pty, select, signal, struct, termios, time
 def start(argv, env=None):
     """Starts argv in a new pseudo-terminal with TERM=xterm-256color (and env),
     once the terminal's own modes are saved: returns the pid, the terminal and
-    those modes."""
+    those modes. The variables that say what the terminal is besides TERM
+    (VTE_VERSION, TMUX, STY) are the test's to give, never the caller's own."""
     go_read, go_write = os.pipe()
     pid, fd = pty.fork()
     if pid == 0:
         os.close(go_write)
         os.read(go_read, 1)
         os.environ["TERM"] = "xterm-256color"
+        for name in ("VTE_VERSION", "TMUX", "STY"):
+            os.environ.pop(name, None)
         os.environ.update(env or {})
         os.execv(argv[0], argv)
     os.close(go_read)

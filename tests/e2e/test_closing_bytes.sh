@@ -65,6 +65,18 @@ time.sleep(0.15)
 after = read_for(fd, 3)
 sig = reap(pid)
 print("slow", unread >= 4000, sig, ends_with_closing(after[-200:]))
+
+# A VTE terminal (VTE_VERSION set) gets its user's own shape back, ESC [ 0 q,
+# not the steady block of xterm-256color's Se.
+pid, fd, _ = start_in_pty([qz], {"VTE_VERSION": "7006"})
+read_for(fd, 10, b"for this file:")
+os.write(fd, b"dir")
+read_for(fd, 1, b"dir")
+os.kill(pid, signal.SIGTERM)
+after = read_for(fd, 2)
+sig = reap(pid)
+print("vte", sig, b"\x1b[0 q" in after, RESET_SHAPE in after)
+os.close(fd)
 PY
 )
 echo "driver: $result"
@@ -88,4 +100,8 @@ read -r _ full sig closing <<<"$(grep '^slow' <<<"$result")"
 expect_eq "the terminal's buffer filled" "${full:-}" "True"
 expect_eq "SIGTERM ends the program" "${sig:-}" "15"
 expect_eq "a terminal that reads again soon gets the closing bytes" "${closing:-}" "True"
+read -r _ sig own steady <<<"$(grep '^vte' <<<"$result")"
+expect_eq "SIGTERM ends the program in VTE" "${sig:-}" "15"
+expect_eq "VTE gets its user's own cursor shape back" "${own:-}" "True"
+expect_eq "VTE does not get xterm's steady block" "${steady:-}" "False"
 finish

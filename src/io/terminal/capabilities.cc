@@ -170,7 +170,7 @@ TermCaps xtermCaps(bool utf8) {
 }
 
 TermCaps capabilitiesOf(const terminfo::Description& d, std::string_view term, Multiplexer via,
-                        std::shared_ptr<const GlyphTable> glyphs) {
+                        std::shared_ptr<const GlyphTable> glyphs, Family family) {
   TermCaps c = xtermCaps();
   c.glyphs = std::move(glyphs);
   // The ANSI form (xterm's, and most terminals') keeps ansiMoveTo, which gives its very bytes.
@@ -190,6 +190,7 @@ TermCaps capabilitiesOf(const terminfo::Description& d, std::string_view term, M
     c.clear = home + toEnd + home;
   }
   setShapes(c, d, quirksOf(term, via));
+  if (std::string_view own = usersOwnShape(family, via); c.shape && !own.empty()) c.resetShape = own;
   setLineDrawing(c, d);
   c.keypadOn = d.get("smkx");
   c.keypadOff = d.get("rmkx");

@@ -28,8 +28,9 @@ const terminfo::Description* specificDescription(const std::optional<terminfo::D
 /// A described terminal's own strings, and nothing of xterm's that it lacks
 /// (they would be noise to it), but for the cursor movement every terminal
 /// needs. term is the type's name and via what stands between: their quirks
-/// (quirks.h) say how the cursor is shaped where the description does not.
+/// (quirks.h) say how the cursor is shaped where the description does not;
+/// family, what the terminal is, gives the cursor back as its user had it.
 TermCaps capabilitiesOf(const terminfo::Description& description, std::string_view term, Multiplexer via,
-                        std::shared_ptr<const GlyphTable> glyphs);
+                        std::shared_ptr<const GlyphTable> glyphs, Family family = Family::Other);
 
 }  // namespace qz

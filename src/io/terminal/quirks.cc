@@ -56,6 +56,14 @@ bool matches(std::string_view pattern, std::string_view term) {
 
 std::span<const QuirkRow> quirkTable() { return kRows; }
 
+std::string_view usersOwnShape(Family family, Multiplexer via) {
+  // VTE takes 0 as the shape its user chose (a blinking block unless told
+  // otherwise); its descriptions' Se (xterm's steady block, vte's blinking one)
+  // would overrule that. Through tmux or screen the rows above stand.
+  if (family == Family::Vte && via == Multiplexer::None) return "\x1B[0 q";
+  return {};
+}
+
 TerminalQuirks quirksOf(std::string_view term, Multiplexer via) {
   TerminalQuirks q;
   bool styled = false;

@@ -16,6 +16,11 @@ namespace qz {
 /// What stands between the program and the terminal, as the environment says.
 enum class Multiplexer { None, Tmux, Screen };
 
+/// What the environment says the terminal is where its type cannot: VTE
+/// (gnome-terminal, xfce4-terminal, tilix, ...) sets VTE_VERSION and calls
+/// itself xterm-256color.
+enum class Family { Other, Vte };
+
 /// How the cursor is shaped where the description has no Ss.
 enum class ShapeStyle {
   Described,      ///< as the description says (Ss, Se), or not at all
@@ -57,5 +62,9 @@ struct TerminalQuirks {
   std::vector<std::pair<std::string, Key>> keys;
 };
 TerminalQuirks quirksOf(std::string_view term, Multiplexer via);
+
+/// The shape that gives a terminal of family, seen through via, its user's own
+/// cursor back, whatever its description's Se says; "" where none is known.
+std::string_view usersOwnShape(Family family, Multiplexer via);
 
 }  // namespace qz

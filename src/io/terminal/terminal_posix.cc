@@ -66,6 +66,12 @@ Multiplexer multiplexer() {
   return Multiplexer::None;
 }
 
+// VTE says so in VTE_VERSION (a program started from it inherits it too).
+Family family() {
+  const char* vte = std::getenv("VTE_VERSION");
+  return vte != nullptr && *vte != '\0' ? Family::Vte : Family::Other;
+}
+
 // A write to the terminal must never block with the held signals shut out: a
 // terminal that reads nothing (a frozen emulator) would then keep a SIGTERM
 // from ending the program, since a poll that finds a little room says nothing
@@ -125,7 +131,7 @@ class PosixTerminal final : public Terminal {
       const char* type = std::getenv("TERM");
       std::string_view term = type != nullptr ? type : "";
       Multiplexer via = multiplexer();
-      setup_.caps = capabilitiesOf(*described, term, via, glyphsOfLocale(utf8));
+      setup_.caps = capabilitiesOf(*described, term, via, glyphsOfLocale(utf8), family());
       setup_.keys = describedKeys(*described, term, via);
     } else {
       setup_.caps = xtermCaps(utf8);

@@ -27,6 +27,7 @@ TEST(Capabilities, CursorShapes) {
     std::map<std::string, std::string, std::less<>> strings;
     bool shown;
     std::string underline, halfBlock, reset;
+    Family family = Family::Other;
   } cases[] = {
       {"Ss takes DECSCUSR's numbers; Se gives the terminal's shape back",
        "xterm",
@@ -102,9 +103,54 @@ TEST(Capabilities, CursorShapes) {
        "",
        "",
        ""},
+      {"VTE takes 0 as its user's own shape: that, not xterm's Se",
+       "xterm-256color",
+       None,
+       {{"cup", kCup}, {"Ss", ss}, {"Se", "\x1B[2 q"}},
+       true,
+       "\x1B[3 q",
+       "\x1B[1 q",
+       "\x1B[0 q",
+       Family::Vte},
+      {"nor vte's own Se, a blinking block",
+       "vte-256color",
+       None,
+       {{"cup", kCup}, {"Ss", ss}, {"Se", "\x1B[1 q"}},
+       true,
+       "\x1B[3 q",
+       "\x1B[1 q",
+       "\x1B[0 q",
+       Family::Vte},
+      {"VTE through tmux: tmux's row",
+       "tmux-256color",
+       Tmux,
+       {{"cup", kCup}},
+       true,
+       "\x1B[3 q",
+       "\x1B[1 q",
+       "\x1B[0 q",
+       Family::Vte},
+      {"VTE through GNU screen: screen's row",
+       "screen.xterm-256color",
+       Screen,
+       {{"cup", kCup}},
+       true,
+       "\x1BP\x1B[3 q\x1B\\",
+       "\x1BP\x1B[1 q\x1B\\",
+       "\x1BP\x1B[0 q\x1B\\",
+       Family::Vte},
+      {"a type that cannot show the shapes is sent none, VTE or not",
+       "vt100",
+       None,
+       {{"cup", kCup}, {"Se", "\x1B[2 q"}},
+       false,
+       "",
+       "",
+       "\x1B[2 q",
+       Family::Vte},
   };
   for (const auto& c : cases) {
-    TermCaps caps = capabilitiesOf(describedAs(c.strings), c.term, c.via, asciiGlyphs());
+    TermCaps caps = capabilitiesOf(describedAs(c.strings), c.term, c.via, asciiGlyphs(), c.family);
     ASSERT_EQ(static_cast<bool>(caps.shape), c.shown) << c.why;
     if (c.shown) {
       EXPECT_EQ(caps.shape(CursorShape::Underline), c.underline) << c.why;
