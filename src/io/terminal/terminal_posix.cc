@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -158,14 +159,13 @@ class PosixTerminal final : public Terminal {
       result.ended = true;
     } else if (timeoutMs < 0) {
       // The typed road: one read, which a signal ends at once.
-      char buf[4096];
-      ssize_t n = signals::readInput(buf, sizeof buf);
+      ssize_t n = signals::readInput(input_.data(), input_.size());
       if (n < 0 && errno == EAGAIN) {
         // Standard input was left non-blocking by whoever shares it.
         struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
         if (signals::waitFor(&fd, 1, -1) > 0) readInput(fd.revents, result);
       } else {
-        took(n, result, buf);
+        took(n, result, input_.data());
       }
     } else {
       struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
@@ -227,8 +227,7 @@ class PosixTerminal final : public Terminal {
     // hangs up has simply ended, which the read below reports.
     if (inTty_ && (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (revents & POLLIN) == 0) return hangUp();
     if (revents == 0) return;
-    char buf[4096];
-    took(::read(STDIN_FILENO, buf, sizeof buf), result, buf);
+    took(::read(STDIN_FILENO, input_.data(), input_.size()), result, input_.data());
   }
 
   void took(ssize_t n, ReadResult& result, const char* buf) {
@@ -347,6 +346,10 @@ class PosixTerminal final : public Terminal {
   struct termios rawModes_ {};
   TerminalSize size_;
   TerminalSetup setup_;
+  // What a read takes, kept here rather than on the stack: a frame of more than
+  // a page has every page of it probed (stack-clash protection), and after a
+  // pause each of those pages is a cache and TLB miss more for every key.
+  std::array<char, 4096> input_{};
 };
 
 }  // namespace
