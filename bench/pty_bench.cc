@@ -3,7 +3,10 @@
 // terminal bytes per typed character, CPU time and wake-ups while idle, peak
 // memory (VmHWM) and the memory the process has to itself (Pss, private
 // dirty), and over 50 keys typed back to back, each after the echo of the
-// one before, the time to the echo and the CPU per key.
+// one before, the time to the echo and the CPU per key; then the CPU per key
+// after a pause: 60 letters, each after a random gap of 1 to 20 ms (the same
+// gaps for every program), with the scheduler's count read around each key,
+// as a user types, when the caches and the TLB have gone cold between keys.
 //
 //   pty_bench RUNS LABEL=PATH...   (bash read -e, dialog and whiptail are added)
 //
@@ -22,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,7 +47,7 @@ struct Program {
 struct Sample {
   double startMs = 0, firstFrameBytes = 0, bytesPerChar = 0, steadyBytesPerChar = 0;
   double idleCpuMs = 0, idleWakeups = 0, idleBytes = 0, peakKiB = 0;
-  double echoUs = 0, cpuPerKeyUs = 0;
+  double echoUs = 0, cpuPerKeyUs = 0, pausedCpuPerKeyUs = 0;
   double pssKiB = 0, privateDirtyKiB = 0;
 };
 
@@ -135,7 +139,32 @@ void timeKeys(int fd, pid_t pid, Sample& s) {
   s.cpuPerKeyUs = (runNs(pid) - before) / 1000.0 / static_cast<double>(latency.size());
 }
 
-bool measure(const Program& prog, Sample& s) {
+// Letters typed after random gaps of 1 to 20 ms: the CPU the process spent on
+// each, from the scheduler's count read just before the key and once its echo
+// is in and the terminal has been quiet for 2 ms; the mean over the keys.
+void timePausedKeys(int fd, pid_t pid, unsigned seed, Sample& s) {
+  constexpr int kKeys = 60;
+  std::mt19937 gaps(seed);
+  std::uniform_int_distribution<int> gapUs(1000, 20000);
+  double total = 0;
+  int counted = 0;
+  for (int i = 0; i < kKeys; ++i) {
+    usleep(static_cast<useconds_t>(gapUs(gaps)));
+    char c = static_cast<char>('a' + i % 26);
+    double before = runNs(pid);
+    if (write(fd, &c, 1) != 1) break;
+    struct pollfd p {
+      fd, POLLIN, 0
+    };
+    if (poll(&p, 1, 500) <= 0) break;
+    drain(fd, 2, 100);
+    total += runNs(pid) - before;
+    ++counted;
+  }
+  if (counted > 0) s.pausedCpuPerKeyUs = total / 1000.0 / counted;
+}
+
+bool measure(const Program& prog, Sample& s, unsigned seed) {
   struct winsize ws {};
   ws.ws_row = 25;
   ws.ws_col = 80;
@@ -188,6 +217,7 @@ bool measure(const Program& prog, Sample& s) {
   s.bytesPerChar = perChar.empty() ? 0 : total / static_cast<double>(perChar.size());
   s.steadyBytesPerChar = bench::summarise(std::vector<double>(perChar.begin() + 5, perChar.end())).median;
   timeKeys(fd, pid, s);
+  timePausedKeys(fd, pid, seed, s);
 
   auto before = procStatus(pid);
   double cpuBefore = cpuMs(pid);
@@ -253,7 +283,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     for (const auto& p : programs) {  // interleaved, so machine noise hits all alike
       Sample s;
-      if (measure(p, s)) {
+      if (measure(p, s, static_cast<unsigned>(r))) {  // each run its own gaps, the same for every program
         results[p.name].push_back(s);
       } else {
         std::fprintf(stderr, "%s: the prompt never showed\n", p.name.c_str());
@@ -283,6 +313,7 @@ int main(int argc, char** argv) {
       {"private dirty at the prompt (KiB)", "private_dirty_kib", &Sample::privateDirtyKiB, 0},
       {"key to echo (us)", "echo_us", &Sample::echoUs, 0},
       {"CPU per key (us)", "cpu_per_key_us", &Sample::cpuPerKeyUs, 1},
+      {"CPU per key after a 1-20 ms pause (us)", "paused_cpu_per_key_us", &Sample::pausedCpuPerKeyUs, 1},
   };
   std::printf("Medians (min-max) over %d interleaved runs, 80x25 pty, TERM=xterm-256color, C.UTF-8\n\n", runs);
   std::printf("| measure |");

@@ -28,7 +28,7 @@ configure() {  # directory, options...
 }
 configure build-bench -DQZ_BENCH=ON
 cmake --build build-bench -j"$jobs" --target quillzap pty_bench download_bench esc_bench config_bench floor \
-  floor_static floor_tinfo io_floor >/dev/null
+  floor_static floor_tinfo floor_touch io_floor >/dev/null
 configure build-bench-shared -DQZ_STATIC_RUNTIME=OFF
 cmake --build build-bench-shared -j"$jobs" --target quillzap >/dev/null
 configure build-bench-static -DQZ_STATIC_LINK=ON
@@ -55,14 +55,18 @@ export QZ_FIGURES=$figures
   echo "same-work floor (\`bench/floor_tinfo.c\`) first takes the locale and loads the terminal's"
   echo "description through the same libtinfo, as quillzap must; the static raw floor is linked as the"
   echo "static build is. CPU per key is over 50 letters typed back to back, each after the echo of"
-  echo "the one before. Pss and private dirty are read from /proc/PID/smaps_rollup at the prompt,"
+  echo "the one before; CPU per key after a pause over 60 letters, each after a random gap of 1 to"
+  echo "20 ms (the same gaps for every program in a run), the scheduler's count read around each key."
+  echo "The raw floor with the same working set (\`bench/floor_touch.c\`) touches, for each key, as many"
+  echo "lines and pages of code and data as quillzap does (\`bench/working_set.py\`, below)."
+  echo "Pss and private dirty are read from /proc/PID/smaps_rollup at the prompt,"
   echo "VmHWM from /proc/PID/status: VmHWM counts every page mapped, the C library's included, which"
   echo "all processes share; Pss counts a shared page by its share."
   echo
   build-bench/bench/pty_bench "$runs" "quillzap, source build=build-bench/quillzap" \
     "quillzap, package build=build-bench-shared/quillzap" "quillzap, static build=build-bench-static/quillzap" \
     "raw floor=build-bench/bench/floor" "same-work floor=build-bench/bench/floor_tinfo" \
-    "raw floor, static=build-bench/bench/floor_static"
+    "raw floor, static=build-bench/bench/floor_static" "raw floor, same working set=build-bench/bench/floor_touch"
   echo
   echo "## System calls"
   echo
@@ -75,6 +79,13 @@ export QZ_FIGURES=$figures
   echo "From \`bench/instructions.py\` (valgrind --tool=callgrind), the source build:"
   echo
   python3 bench/instructions.py build-bench/quillzap build-bench/bench/floor
+  echo
+  echo "## The working set of a key"
+  echo
+  echo "From \`bench/working_set.py\` (valgrind --tool=lackey), the source build and the floor that touches as much:"
+  echo
+  python3 bench/working_set.py "quillzap=build-bench/quillzap@qz::Console::wait()" \
+    "raw floor, same working set=build-bench/bench/floor_touch@step10"
   echo
   echo "## The download loop"
   echo

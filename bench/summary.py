@@ -59,6 +59,9 @@ def summary(figures):
     for prog in (OURS, PACKAGE, "bash read -e", "dialog"):
         row("%s: CPU per key against the raw floor (keys back to back)" % prog, "pty_bench",
             shown(ratio(pty(prog, "cpu_per_key_us"), pty("raw floor", "cpu_per_key_us")), "%.2fx"))
+    for prog in (OURS, PACKAGE, "raw floor, same working set", "bash read -e", "dialog"):
+        row("%s: CPU per key after a 1-20 ms pause against the raw floor" % prog, "pty_bench",
+            shown(ratio(pty(prog, "paused_cpu_per_key_us"), pty("raw floor", "paused_cpu_per_key_us")), "%.2fx"))
     for prog in ("quillzap", "raw floor", "same-work floor"):
         start, key = figures.get(("syscalls", prog, "start")), figures.get(("syscalls", prog, "per_key"))
         if start is not None:
