@@ -2,6 +2,7 @@
 #include "control/entry.h"
 #include "control/posix_host.h"
 #include "control/program.h"
+#include "control/program_names.h"
 #include "io/clock.h"
 #include "io/files/disk.h"
 
@@ -31,5 +32,5 @@ int main(int argc, char** argv) {
   using namespace qz;
   FileSlot slot(posixDisk());
   Quillzap quillzap(slot, argc, argv);
-  return runInTerminal("quillzap", quillzap, &slot, "the command file was written in full");
+  return runInTerminal(kProgramName, quillzap, &slot, "the command file was written in full");
 }

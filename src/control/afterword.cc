@@ -4,20 +4,27 @@
 #include <cerrno>
 #include <cstring>
 
+#include "control/config.h"
 #include "control/printable_path.h"
-#include "control/setup_name.h"
+#include "control/program_names.h"
 #include "io/failure.h"
 
 namespace qz {
 namespace {
 
-std::string messageOf(int number) {
-  std::string_view m = failureMessage(number);
-  return m.empty() ? "Unprintable error" : std::string(m);
-}
+std::string messageOf(int number) { return std::string(failureText(number)); }
+
+// A line of this program's own: its name first.
+std::string ownLine(std::string_view text) { return std::string(kProgramName) + ": " + std::string(text); }
 
 // The run's own failure first: it is what the setup program was to mend.
-std::string opening(int trappedNumber) { return std::string("quillzap: ") + messageOf(trappedNumber) + "; "; }
+std::string opening(int trappedNumber) { return ownLine(messageOf(trappedNumber) + "; "); }
+
+// Installing the setup program, for a run that found none to name.
+std::string installSetup() {
+  return std::string("install ") + kSetupCommand + ", which comes with " + kProgramName +
+         ", and run it here to write " + kConfigFileName;
+}
 
 // A path as one shell word, to be pasted; nothing for one with control bytes,
 // which would reach the terminal as they are.
@@ -38,34 +45,32 @@ std::string shellWord(const std::string& path) {
 std::string theWayOut(const std::string& setupProgram) {
   std::string setup = shellWord(setupProgram);
   if (setup.empty()) {
-    return std::string(
-               "install qzsetup, which comes with quillzap, and run it here to write QUILLZAP.CFG, or link it "
-               "here as ") +
-           kSetupProgramName;
+    return installSetup() + ", or link it here as " + kSetupProgramName;
   }
-  return "run " + setup + " here to write QUILLZAP.CFG, or link it: ln -s " + setup + " " + kSetupProgramName;
+  return "run " + setup + " here to write " + kConfigFileName + ", or link it: ln -s " + setup + " " +
+         kSetupProgramName;
 }
 
 // Where something already stands in the setup program's place, a link made
 // there would fail (or land inside a directory): only the run itself is offered.
 std::string runItHere(const std::string& setupProgram) {
   std::string setup = shellWord(setupProgram);
-  if (setup.empty()) return "install qzsetup, which comes with quillzap, and run it here to write QUILLZAP.CFG";
-  return "run " + setup + " here to write QUILLZAP.CFG";
+  if (setup.empty()) return installSetup();
+  return "run " + setup + " here to write " + kConfigFileName;
 }
 
 }  // namespace
 
 std::string afterFatalReport(int trappedNumber, int handOverNumber, const std::string& setupProgram, int openErr) {
   if (trappedNumber == 0) {
-    return "quillzap: " + messageOf(handOverNumber) + " before QUILLZAP.CFG was read; nothing was written";
+    return ownLine(messageOf(handOverNumber) + " before " + kConfigFileName + " was read; nothing was written");
   }
   std::string setup = std::string("the setup program ") + kSetupProgramName;
   switch (handOverNumber) {
     case kFileNotFound:
     case kPathNotFound:
-      return opening(trappedNumber) + setup +
-             ", which writes QUILLZAP.CFG, is not in the current directory: " + theWayOut(setupProgram);
+      return opening(trappedNumber) + setup + ", which writes " + kConfigFileName +
+             ", is not in the current directory: " + theWayOut(setupProgram);
     case kPathFileAccessError:
       if (openErr == EISDIR) {
         return opening(trappedNumber) + setup +
@@ -94,8 +99,8 @@ std::string afterFailedWriteOut(int trappedNumber, int number, const std::string
 }
 
 std::string afterInternalFailure(std::string_view what) {
-  return "quillzap: an internal failure ended the run (" + std::string(what) +
-         "); the lines written before it are in the command file";
+  return ownLine("an internal failure ended the run (" + std::string(what) +
+                 "); the lines written before it are in the command file");
 }
 
 std::string afterRefusedStart(int trappedNumber, int err, const std::string& setupProgram) {

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "control/afterword.h"
-#include "control/setup_name.h"
+#include "control/program_names.h"
 #include "io/console/exits.h"
 #include "io/exit_status.h"
 #include "io/files/dos_name.h"
@@ -77,9 +77,8 @@ RunOutcome handOver(Session& session, Disk& disk, Host& host, int trappedNumber)
 
 RunOutcome fatalReport(Session& session, int number, const std::string& location, std::string afterword) {
   Screen& screen = session.screen;
-  std::string_view message = failureMessage(number);
   screen.lineEnd();
-  screen.writeText(message.empty() ? "Unprintable error" : message);
+  screen.writeText(failureText(number));
   for (const char* piece : {" in ", "line ", "No line number in ", "module ", kModuleName, " at address "}) {
     screen.writeText(piece);
   }

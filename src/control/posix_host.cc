@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "control/program_names.h"
 #include "io/process/signals.h"
 #include "version.h"
 
@@ -53,7 +54,7 @@ std::string PosixHost::ownSetupProgram() const {
   if (n > 0) {
     std::string beside(self, static_cast<size_t>(n));
     beside.erase(beside.find_last_of('/') + 1);
-    beside += "qzsetup";
+    beside += kSetupCommand;
     if (isProgram(beside)) return beside;
   }
   return isProgram(QZ_SETUP_INSTALLED) ? QZ_SETUP_INSTALLED : "";

@@ -48,9 +48,11 @@ Failure::Failure(int number, Where where) : number_(number) {
   location_ = buf;
 }
 
-const char* Failure::what() const noexcept {
-  std::string_view m = failureMessage(number_);
-  return m.empty() ? "Unprintable error" : m.data();
+const char* Failure::what() const noexcept { return failureText(number_).data(); }
+
+std::string_view failureText(int number) {
+  std::string_view m = failureMessage(number);
+  return m.empty() ? "Unprintable error" : m;
 }
 
 std::string_view failureMessage(int number) {

@@ -76,6 +76,9 @@ class Failure : public std::exception {
 
 /// The fixed message for a failure number; empty when the number has none.
 std::string_view failureMessage(int number);
+/// The message as every report shows it: "Unprintable error" for a number
+/// that has none.
+std::string_view failureText(int number);
 
 /// Raises failure `number` at the caller's place.
 [[noreturn]] void raise(int number, Where where = Where::current());

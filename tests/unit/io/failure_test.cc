@@ -19,6 +19,8 @@ TEST(Failure, EveryNumberHasItsMessageAndPlacesDiffer) {
   };
   for (const auto& [number, message] : messages) EXPECT_EQ(failureMessage(number), message) << number;
   EXPECT_EQ(failureMessage(99), "");
+  EXPECT_EQ(failureText(99), "Unprintable error") << "a number without a message, as every report shows it";
+  for (const auto& [number, message] : messages) EXPECT_EQ(failureText(number), message) << number;
   EXPECT_STREQ(Failure(99, Where::current()).what(), "Unprintable error");
   Failure a(53, Where::current());
   Failure b(53, Where::current());
