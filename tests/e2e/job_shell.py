@@ -14,7 +14,7 @@ deadline, and the job is killed and reaped when the shell ends.
 As a command (prints one JSON report on standard output):
 
     job_shell.py [--cwd DIR] [--env NAME=VALUE]... [--fg-after SECONDS]
-                 PROGRAM [ARG...] -- STEP...
+                 [--nofile N] PROGRAM [ARG...] -- STEP...
 
 Steps, in order (TEXT takes Python escapes: \\r, \\x1b, ...):
 
@@ -38,7 +38,8 @@ Steps, in order (TEXT takes Python escapes: \\r, \\x1b, ...):
     end=SECONDS     until the job has ended, at most SECONDS; a job still
                     there then is killed (and reported as "killed")
 
---fg-after answers every stop with fg after that delay, whatever step runs.
+--fg-after answers every stop with fg after that delay, whatever step runs;
+--nofile starts the job with that many descriptors at most (RLIMIT_NOFILE).
 
 The report: {"stops": [STOP...], "end": END, "seconds": S, "cpu": C,
 "shown": TEXT, "frozen_bytes": N, "cursor_shown": bool, "keypad_off": bool,
@@ -55,13 +56,13 @@ job's CPU seconds (user and system) when it ended (or was killed); N how
 many bytes the terminal took at the last freeze before it was full. TEXT is the bytes as
 latin-1, as JSON escapes them.
 
-From Python: JobShell(argv, cwd=None, env=None, fg_after=None) with the
+From Python: JobShell(argv, cwd=None, env=None, fg_after=None, nofile=None) with the
 methods named like the steps (wait_for, wait_file, type, sleep, signal, wait_stop, fg,
 take, freeze, thaw, hangup, wait_end) and report(); close() kills what is left.
 The shell needs a session of its own: detach() gives it one (it forks when
 the caller leads a process group) and must be called first.
 """
-import fcntl, json, os, pty, select, signal, sys, termios, time
+import fcntl, json, os, pty, resource, select, signal, sys, termios, time
 
 # As TERM=xterm-256color draws them.
 CIVIS, CNORM = b"\x1b[?25l", b"\x1b[?25h"
@@ -96,7 +97,8 @@ def _text(data):
 
 
 class JobShell:
-    def __init__(self, argv, cwd=None, env=None, fg_after=None):
+    def __init__(self, argv, cwd=None, env=None, fg_after=None, nofile=None):
+        self.nofile = nofile
         for s in (signal.SIGTTOU, signal.SIGTTIN, signal.SIGTSTP, signal.SIGHUP):
             signal.signal(s, signal.SIG_IGN)
         self.master, self.slave = pty.openpty()
@@ -138,6 +140,8 @@ class JobShell:
             for fd in (0, 1, 2):
                 os.dup2(self.slave, fd)
             os.closerange(3, 256)
+            if self.nofile is not None:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (self.nofile, self.nofile))
             if cwd:
                 os.chdir(cwd)
             environ = dict(os.environ, TERM="xterm-256color")
@@ -368,9 +372,9 @@ def _keys(text):
     return text.encode("latin-1").decode("unicode_escape").encode("latin-1")
 
 
-def run(argv, steps, cwd=None, env=None, fg_after=None):
+def run(argv, steps, cwd=None, env=None, fg_after=None, nofile=None):
     """Runs the steps (as the command line names them) and returns the report."""
-    js = JobShell(argv, cwd, env, fg_after)
+    js = JobShell(argv, cwd, env, fg_after, nofile)
     try:
         for step in steps:
             name, _, value = step.partition("=")
@@ -409,7 +413,7 @@ def run(argv, steps, cwd=None, env=None, fg_after=None):
 
 
 def main(args):
-    cwd, env, fg_after = None, {}, None
+    cwd, env, fg_after, nofile = None, {}, None, None
     while args and args[0].startswith("--"):
         option = args.pop(0)
         if option == "--cwd":
@@ -419,13 +423,15 @@ def main(args):
             env[name] = value
         elif option == "--fg-after":
             fg_after = float(args.pop(0))
+        elif option == "--nofile":
+            nofile = int(args.pop(0))
         else:
             raise SystemExit("job_shell.py: no option " + option)
     if "--" not in args:
         raise SystemExit(__doc__)
     cut = args.index("--")
     detach()
-    report = run(args[:cut], args[cut + 1:], cwd, env, fg_after)
+    report = run(args[:cut], args[cut + 1:], cwd, env, fg_after, nofile)
     print(json.dumps(report))
 
 

@@ -9,12 +9,13 @@ SHELL_PY="$HERE/job_shell.py"
 
 # Runs a case in a directory of its own, in the background: name, then the
 # steps. The setup for it (a configuration, a stand-in setup program) is made
-# first by the caller in $WORK/name.
+# first by the caller in $WORK/name. OPTS may hold more of the shell's options.
 job() {
   local name=$1
   shift
-  (timeout 90 python3 -B "$SHELL_PY" --cwd "$WORK/$name" "$QZ" -- "$@" > "$WORK/$name.json" 2> "$WORK/$name.err") &
+  (timeout 90 python3 -B "$SHELL_PY" --cwd "$WORK/$name" ${OPTS[@]+"${OPTS[@]}"} "$QZ" -- "$@" > "$WORK/$name.json" 2> "$WORK/$name.err") &
 }
+OPTS=()
 # What the report of a case says: name, then a Python expression of r.
 got() {
   python3 -c 'import json, sys
@@ -87,7 +88,29 @@ case_dir pause-fatal
 job pause-fatal "${START[@]}" 'type=C:\\DL\r' "wait=to return to system" signal=TSTP stop fg=0.3 sleep=0.6 type=k end=10
 case_dir pause-break config
 job pause-break "${START[@]}" 'type=ab\x03' "wait=to return to system" signal=TSTP stop fg=0.3 sleep=0.6 type=k end=10
+# A real fault while the terminal takes no output, with too few descriptors
+# for a non-blocking one (fewer than 64, and 4): the modes come back first,
+# the closing bytes get half a second, and a SIGTERM meanwhile changes
+# nothing: the process ends by the fault. The fault comes from the crash
+# test's library, which a static program never loads (the case is then let off).
+SHIM=${QZ_CRASH_SHIM:-}
+[ -n "$SHIM" ] && [ -f "$SHIM" ] || fail "no crash library (QZ_CRASH_SHIM): the fault at a frozen terminal is not tried"
+for n in 63 4; do
+  case_dir "crash-$n" config
+  OPTS=(--nofile "$n" --env "LD_PRELOAD=$SHIM" --env "QZ_CRASH_MARK=$WORK/crash-$n/reached")
+  job "crash-$n" "${START[@]}" type=dir wait=dir freeze 'type=\x1d' sleep=0.2 signal=TERM end=10
+done
+OPTS=()
 wait
+
+for name in crash-63 crash-4; do
+  if [ ! -e "$WORK/$name/reached" ]; then
+    echo "$name: let off, the crash library was not loaded (a static program)"
+    continue
+  fi
+  expect_eq "$name: the end" "$(got "$name" 'r["end"]')" "{'signal': 'SIGSEGV'}"
+  expect_eq "$name: the modes back" "$(got "$name" 'r["modes_as_before"]')" "True"
+done
 
 for name in twice closed finish-stop finish-term handover-stop handover-term pause-handover pause-fatal pause-break; do
   echo "$name: $(got "$name" '{k: v for k, v in r.items() if k != "shown"} | {"stops": [{k: v for k, v in s.items() if k not in ("bytes", "after_fg")} for s in r["stops"]]}')"

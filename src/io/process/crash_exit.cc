@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "io/process/bounded_write.h"
 #include "io/process/signals.h"
 
 namespace qz::crash {
@@ -32,6 +33,10 @@ long long msSince(const struct timespec& start) {
   return static_cast<long long>(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
 }
 
+bool withinHalfASecond(void* start) {
+  return msSince(*static_cast<const struct timespec*>(start)) < signals::kLastBytesTime.count();
+}
+
 }  // namespace
 
 void setExitBytes(std::string_view bytes) {
@@ -46,9 +51,15 @@ void setOutput(int fd) { output = fd; }
 
 void writeExitBytes() {
   const Bytes& b = buffers[current];
-  int fd = output >= 0 ? output : STDOUT_FILENO;
   struct timespec start {};
   clock_gettime(CLOCK_MONOTONIC, &start);  // unread, it stays 0: the time since boot, past the limit
+  // Standard output itself may block, and a signal would only start the
+  // write again: a timer ends it instead.
+  if (output < 0) {
+    writeWhile(STDOUT_FILENO, b.data, b.length, withinHalfASecond, &start);
+    return;
+  }
+  int fd = output;
   for (size_t done = 0; done < b.length;) {
     ssize_t n = ::write(fd, b.data + done, b.length - done);
     if (n > 0) {

@@ -55,9 +55,10 @@ namespace {
 // modes from here, after the stack that held the object is gone.
 struct termios savedModes;
 bool modesSaved = false;
+// The modes first: they cannot be held up by a terminal that takes no output.
 void emergencyRestore() {
-  crash::writeExitBytes();
   if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  crash::writeExitBytes();
 }
 
 // tmux and GNU screen each say so in a variable of their own.

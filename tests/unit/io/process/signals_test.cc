@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "io/process/crash_exit.h"
+#include "io/process/standard_streams.h"
 
 namespace qz {
 namespace {
@@ -214,6 +215,51 @@ TEST(SignalsDeathTest, TheCrashBytesWaitForAFrozenTerminalHalfASecondAtMost) {
         crash::setOutput(p[1]);
         crash::setExitBytes("\x1b[?25h\r\n");
         crash::writeExitBytes();
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A full pipe that blocks, as a frozen terminal's standard output or error
+// does when no descriptor is left for a non-blocking one: the write that waits
+// for it must still end.
+int blockingFullPipe() {
+  int p[2];
+  if (::pipe2(p, O_NONBLOCK) != 0) std::_Exit(2);
+  char block[4096] = {};
+  while (::write(p[1], block, sizeof block) > 0) {
+  }
+  ::fcntl(p[1], F_SETFL, ::fcntl(p[1], F_GETFL) & ~O_NONBLOCK);
+  return p[1];
+}
+
+// Without a non-blocking descriptor the crash bytes go to standard output
+// itself, which blocks: half a second, then the process goes on to its end.
+// The alarm ends a write that waits for ever, and the test as failed.
+TEST(SignalsDeathTest, TheCrashBytesToABlockingOutputEndWithinHalfASecond) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::dup2(blockingFullPipe(), STDOUT_FILENO);
+        ::alarm(5);
+        crash::setOutput(-1);
+        crash::setExitBytes("\x1b[?25h\r\n");
+        crash::writeExitBytes();
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The line on standard error after a terminating signal shares its half
+// second, also when standard error blocks.
+TEST(SignalsDeathTest, TheLineOnABlockingStandardErrorEndsWithinTheLastHalfSecond) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::dup2(blockingFullPipe(), STDERR_FILENO);
+        ::alarm(5);
+        signals::terminateAs(SIGTERM);
+        writeErrorLine("quillzap: a line nobody reads");
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "");
