@@ -9,6 +9,7 @@
 #include "io/failure.h"
 #include "io/files/dos_name.h"
 #include "io/files/file_slot.h"
+#include "io/files/path_parts.h"
 #include "io/prompt/prompt.h"
 
 namespace qz::setup {
@@ -25,13 +26,6 @@ struct Current {
   bool throughLink = false;
   std::optional<ConfigItems> items;
 };
-
-std::string directoryOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // A link is written through to its target, as editors do, but only a link of
 // the user's own: in a shared directory anyone could plant one.

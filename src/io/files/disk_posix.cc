@@ -10,6 +10,7 @@
 #include <string>
 
 #include "io/files/disk.h"
+#include "io/files/path_parts.h"
 #include "io/files/path_walk.h"
 #include "io/files/posix_calls.h"
 #include "io/files/replace_file.h"
@@ -127,8 +128,7 @@ class PosixDisk final : public Disk {
     struct stat file {};
     bool there = ::lstat(path.c_str(), &file) == 0;
     if (there && !S_ISREG(file.st_mode)) return {Answer::NotARegularFile};
-    size_t slash = path.find_last_of('/');
-    std::string dir = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+    std::string dir = directoryOf(path);
     if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return {Answer::DirectoryRefuses, errno};
     // In a sticky directory only the file's owner, the directory's owner or
     // root may rename over the file.

@@ -30,6 +30,7 @@
 #include "io/terminal/capabilities.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 namespace qz {
@@ -45,13 +46,8 @@ std::string ansiMoveTo(int row, int col) {
   std::string out = "\x1B[";
   auto put = [&out](int n) {
     char digits[12];
-    int k = 0;
-    auto u = static_cast<unsigned>(std::max(n, 0));
-    do {
-      digits[k++] = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u > 0);
-    while (k > 0) out += digits[--k];
+    auto end = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(std::max(n, 0))).ptr;
+    out.append(digits, end);
   };
   put(row);
   out += ';';

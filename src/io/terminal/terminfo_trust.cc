@@ -9,21 +9,18 @@
 #include <cstring>
 #include <string_view>
 
+#include "io/files/path_parts.h"
+
 namespace qz::terminfo {
 namespace {
 
 bool ownedByUserOrRoot(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
 
-std::string parentOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
 // The path itself nobody else may write; above it, the holder rule: the
 // user's or root's, and writable by others only with the sticky bit.
 bool chainTrusted(const std::string& path, bool ownEntries) {
   struct stat st {};
-  for (std::string at = path;; at = parentOf(at)) {
+  for (std::string at = path;; at = directoryOf(at)) {
     if (::lstat(at.c_str(), &st) != 0 || !ownedByUserOrRoot(st)) return false;
     bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     if (!S_ISLNK(st.st_mode) && othersWrite && (ownEntries || (st.st_mode & S_ISVTX) == 0)) return false;
