@@ -39,11 +39,17 @@ std::string choiceLine(const MenuChoice& choice) {
   std::string text(1, kSide);
   text.append("  ").append(choice.key).append(". ").append(choice.label);
   text.resize(1 + kBoxInside, ' ');
-  return text + kSide;
+  text += kSide;
+  return text;
 }
 
 // A row across the box: its rule (╟───╢) or its bottom (╚═══╝).
-std::string acrossLine(char left, char line, char right) { return left + std::string(kBoxInside, line) + right; }
+std::string acrossLine(char left, char line, char right) {
+  std::string text(1 + kBoxInside + 1, line);
+  text.front() = left;
+  text.back() = right;
+  return text;
+}
 
 // Every row of the menu above its prompt: the head, then a row per choice, a
 // rule before the first choice set apart, and the bottom of the box.
