@@ -55,6 +55,30 @@ const char* valueOf(char** env, std::string_view name) {
   return nullptr;
 }
 
+// TERMINFO_DIRS with only the directories that are trusted, each judged as
+// TERMINFO is; an empty entry (the system's own directory) stays. Null when
+// none but empty ones are left: the variable is then left out.
+const char* trustedDirs(const char* dirs, const char* term) {
+  static std::string kept;  // the environment's entry until the next look-up
+  std::vector<std::string> dirsKept;
+  bool any = false;
+  std::string_view rest(dirs);
+  for (;;) {
+    size_t colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty() || trustedDirectory(dir, term)) {
+      any = any || !dir.empty();
+      dirsKept.push_back(std::move(dir));
+    }
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  if (!any) return nullptr;
+  kept = "TERMINFO_DIRS=";
+  for (size_t i = 0; i < dirsKept.size(); ++i) kept += (i == 0 ? "" : ":") + dirsKept[i];
+  return kept.c_str();
+}
+
 }  // namespace
 
 bool trustedDirectory(const std::string& dir, const char* term) {
@@ -71,10 +95,16 @@ std::vector<char*> lookUpEnvironment(char** env, const char* term) {
   const char* home = valueOf(env, "HOME");
   bool dropTerminfo = terminfo != nullptr && !trustedDirectory(terminfo, term);
   bool dropHome = home != nullptr && !trustedDirectory(std::string(home) + "/.terminfo", term);
+  const char* dirs = valueOf(env, "TERMINFO_DIRS");
+  const char* dirsKept = dirs != nullptr ? trustedDirs(dirs, term) : nullptr;
   std::vector<char*> kept;
   for (char** e = env; *e != nullptr; ++e) {
     if (dropTerminfo && std::strncmp(*e, "TERMINFO=", 9) == 0) continue;
     if (dropHome && std::strncmp(*e, "HOME=", 5) == 0) continue;
+    if (std::strncmp(*e, "TERMINFO_DIRS=", 14) == 0) {
+      if (dirsKept != nullptr) kept.push_back(const_cast<char*>(dirsKept));
+      continue;
+    }
     kept.push_back(*e);
   }
   kept.push_back(nullptr);

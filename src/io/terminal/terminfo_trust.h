@@ -16,7 +16,10 @@ bool trustedDirectory(const std::string& dir, const char* term);
 
 /// env (a null-ended list) for the look-up of term's description: without
 /// TERMINFO when its directory is not trusted, without HOME when
-/// $HOME/.terminfo is not. The strings are env's own; the list ends in null.
+/// $HOME/.terminfo is not, and TERMINFO_DIRS with only its trusted entries
+/// (and its empty ones, the system's directory), or without it when none is
+/// left. The strings are env's own, but for TERMINFO_DIRS, which holds until
+/// the next call; the list ends in null.
 std::vector<char*> lookUpEnvironment(char** env, const char* term);
 
 }  // namespace qz::terminfo

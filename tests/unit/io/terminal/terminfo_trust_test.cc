@@ -108,5 +108,32 @@ TEST_F(DescriptionDirectory, AnUntrustedOneIsLeftOutOfTheLookUpAlone) {
   EXPECT_EQ(kept({"TERMINFOX=1", "HOMES=2"}), (std::vector<std::string>{"TERMINFOX=1", "HOMES=2"}));
 }
 
+// Each directory that TERMINFO_DIRS names is judged as TERMINFO is: an
+// untrusted one (or a relative one) is left out of the list, the others and
+// the empty entries (the system's directory) stay in their order.
+TEST_F(DescriptionDirectory, TerminfoDirsKeepsOnlyItsTrustedEntries) {
+  std::string own = made("own");
+  std::string open = made("open");
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  struct Case {
+    std::string dirs;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {own, {"TERMINFO_DIRS=" + own}},
+      {open, {}},
+      {open + ":" + own, {"TERMINFO_DIRS=" + own}},
+      {own + "::" + open + ":relative/ti", {"TERMINFO_DIRS=" + own + ":"}},
+      {":" + open, {}},
+      {open + "::", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> want = {"A=1"};
+    want.insert(want.end(), c.kept.begin(), c.kept.end());
+    want.push_back("TERM=qzterm");
+    EXPECT_EQ(kept({"A=1", "TERMINFO_DIRS=" + c.dirs, "TERM=qzterm"}), want) << c.dirs;
+  }
+}
+
 }  // namespace
 }  // namespace qz::terminfo
