@@ -168,7 +168,10 @@ $(printf '%q' "$QZ")$args ${REDIRECT:-}
 status=\$?
 stty -g > stty.after
 echo \$status > exit.txt  # last, so a test that sees it finds the modes too
-exec sleep 600
+# The pane stays for the test to read until its terminal is gone or the test
+# has ended (its directory removed), ten minutes at most: a shell that PRE
+# made ignore SIGHUP outlives the server's hang-up.
+for _ in \$(seq 600); do [ -t 0 ] && [ -e run.sh ] || exit 0; sleep 1; done
 SH
   fresh_server
   tmx -f /dev/null new-session -d -x 80 -y 25 -e QZ_MARK=marked -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "bash $WORK/run.sh"
