@@ -9,26 +9,22 @@
 # The time stamps come from debian/changelog and every directory in the
 # package is 0755 whatever the umask, so two builds of one tree, in two
 # directories and at two times, give the same bytes.
-# DEBFULLNAME and DEBEMAIL, when both are set, name whoever builds and hands
-# out the package as its Maintainer instead of the project (as for dch).
+# DEBFULLNAME and DEBEMAIL, when both are set (or DEBEMAIL alone as
+# "Name <address>"), name whoever builds and hands out the package as its
+# Maintainer instead of the project (as for dch).
+#   scripts/package.sh --maintainer    only prints that Maintainer field
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 say() { echo "package.sh: $*" >&2; }
 die() { say "$*"; exit 1; }
 
-for tool in dpkg-buildpackage:dpkg-dev dh:debhelper lintian:lintian; do
-  command -v "${tool%%:*}" >/dev/null ||
-    die "${tool%%:*} is missing: install ${tool#*:} (as root: apt-get install ${tool#*:}, or scripts/install-deps.sh package)"
-done
-[ -f debian/changelog ] || die "no debian/changelog in $top: run the script from a quillzap tree"
-
-build=${1:-build-deb}
-mkdir -p "$build" || die "cannot make the build directory $build"
-build=$(cd "$build" && pwd)
-version=$(dpkg-parsechangelog -S Version)
-src="$build/quillzap-$version"
-
+# DEBEMAIL may hold the name too, "Your Name <you@example.org>": as dch
+# takes it, the name is DEBFULLNAME's when that is set, else the one there.
+if [[ ${DEBEMAIL:-} =~ ^(.*[^[:space:]])[[:space:]]*\<([^\<\>]*)\>$ ]]; then
+  DEBFULLNAME=${DEBFULLNAME:-${BASH_REMATCH[1]}}
+  DEBEMAIL=${BASH_REMATCH[2]}
+fi
 if [ -n "${DEBFULLNAME:-}${DEBEMAIL:-}" ]; then
   [ -n "${DEBFULLNAME:-}" ] && [ -n "${DEBEMAIL:-}" ] ||
     die "set both DEBFULLNAME and DEBEMAIL to name the maintainer, or neither to keep the project's"
@@ -43,6 +39,28 @@ if [ -n "${DEBFULLNAME:-}${DEBEMAIL:-}" ]; then
   fi
   [[ $DEBFULLNAME =~ [\<\>,] ]] && die "DEBFULLNAME must not hold <, > or a comma: it is the name in front of the address"
 fi
+
+maintainer_field() {
+  if [ -n "${DEBEMAIL:-}" ]; then printf '%s <%s>\n' "$DEBFULLNAME" "$DEBEMAIL"
+  else sed -n 's/^Maintainer: //p' debian/control; fi
+}
+# --maintainer names who the package would be handed out by, and builds nothing.
+if [ "${1:-}" = --maintainer ]; then
+  maintainer_field
+  exit 0
+fi
+
+for tool in dpkg-buildpackage:dpkg-dev dh:debhelper lintian:lintian; do
+  command -v "${tool%%:*}" >/dev/null ||
+    die "${tool%%:*} is missing: install ${tool#*:} (as root: apt-get install ${tool#*:}, or scripts/install-deps.sh package)"
+done
+[ -f debian/changelog ] || die "no debian/changelog in $top: run the script from a quillzap tree"
+
+build=${1:-build-deb}
+mkdir -p "$build" || die "cannot make the build directory $build"
+build=$(cd "$build" && pwd)
+version=$(dpkg-parsechangelog -S Version)
+src="$build/quillzap-$version"
 
 # The tree as it is (built files, the work directory and any build directory
 # left out), read by everyone, as a source package is unpacked.
