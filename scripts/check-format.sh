@@ -22,4 +22,20 @@ while IFS= read -r f; do
   fi
 done <<< "$files"
 [ $bad -eq 0 ] && echo "all $count sources are formatted"
+# No line of a text file over 512 characters, which lintian tags in a source
+# package (very-long-line-length-in-source-file).
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  texts=$(git ls-files)
+else
+  texts=$(find . -path ./.git -prune -o -path './build*' -prune -o -type f -print | sort)
+fi
+long=$(while IFS= read -r f; do
+  [ -f "$f" ] && ! grep -qI . "$f" 2>/dev/null && continue  # binary (or empty)
+  LC_ALL=C.UTF-8 awk -v f="$f" 'length > 512 { print f ":" FNR ": " length " characters" }' "$f"
+done <<< "$texts")
+if [ -n "$long" ]; then
+  echo "lines over 512 characters (lintian: very-long-line-length-in-source-file):"
+  echo "$long"
+  bad=1
+fi
 exit $bad

@@ -39,9 +39,12 @@ stop() {
 step format "format"
 if scripts/check-format.sh; then passed; else failed; fi
 
-step build "build and test (g++, warnings are errors)"
+step build "build (g++, warnings are errors)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_WERROR=ON >/dev/null || stop
 cmake --build build -j"$jobs" || stop
+passed
+
+step tests "unit and end-to-end tests"
 if (cd build && ctest --output-on-failure -j"$jobs"); then passed; else failed; fi
 
 step release "Release build, tests included (g++, warnings are errors)"
@@ -74,10 +77,13 @@ installed_test() {
 installed_test > "$installed/report" 2>&1 &
 installed_pid=$!
 
-step sanitize "sanitizer build and test (clang, ASan + UBSan, fuzz targets)"
+step sanitize-build "sanitizer build (clang, ASan + UBSan, fuzz targets)"
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQZ_WERROR=ON \
   -DQZ_SANITIZE=ON -DQZ_FUZZ=ON >/dev/null || stop
 cmake --build build-sanitize -j"$jobs" || stop
+passed
+
+step sanitize-tests "every test again under the sanitizers, and the fuzz targets"
 if (cd build-sanitize && ctest --output-on-failure -j"$jobs"); then passed; else failed; fi
 
 step installed "the package's end-to-end test (debian/tests/e2e) on its unpacked programs"
