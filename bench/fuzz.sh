@@ -7,9 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-120}
 results=${FUZZ_RESULTS:-bench/fuzz.md}
-commit=$(git rev-parse --short HEAD 2>/dev/null || echo "no git")
-[ -z "$(git status --porcelain --untracked-files=no -- src tests CMakeLists.txt 2>/dev/null)" ] ||
-  commit="$commit with uncommitted changes to the code"
+source bench/commit.sh
+commit=$(measured_commit)
 targets=(key_editor whole_run item_reader dos_name)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j4 --target "${targets[@]/#/fuzz_}" >/dev/null

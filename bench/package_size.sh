@@ -7,9 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 results=${RESULTS:-bench/package-size.md}
-commit=$(git rev-parse --short HEAD 2>/dev/null || echo "no git")
-[ -z "$(git status --porcelain --untracked-files=no -- src debian CMakeLists.txt 2>/dev/null)" ] ||
-  commit="$commit with uncommitted changes to the code"
+source bench/commit.sh
+commit=$(measured_commit)
 export DEB_BUILD_OPTIONS="nocheck parallel=4"
 scripts/package.sh build-size-shared > /dev/null
 # The same source package, its rules told to link the runtime in.

@@ -18,9 +18,9 @@ jobs=${JOBS:-4}
 began=$(date +%s)
 scripts/install-deps.sh bench || echo "bench/run.sh: measuring without the missing peers" >&2
 # The code measured is the tree as it stands now, before anything is built.
-commit=$(git rev-parse --short HEAD 2>/dev/null || echo "no git")
-[ -z "$(git status --porcelain --untracked-files=no -- src bench CMakeLists.txt 2>/dev/null)" ] ||
-  commit="$commit with uncommitted changes to the code"
+source bench/commit.sh
+commit=$(measured_commit)
+export QZ_BENCH_COMMIT=$commit  # the same for the scripts run below
 configure() {  # directory, options...
   local dir=$1
   shift

@@ -8,6 +8,8 @@
 # shape before and after a run (asked with DECRQSS, where the emulator answers).
 # Installs what it needs when run as root (scripts/install-deps.sh emulators).
 #   scripts/emulators.sh [path/to/quillzap] [emulator...]
+# A whole run of the five on build/quillzap writes its report to bench/emulators.md
+# too, headed by the commit it measured, for the README to quote.
 # QZ_EMU_ONLY=keys, bytes or cursor runs that part alone. Eterm, zutty and
 # sakura (a VTE terminal) are run when named.
 set -euo pipefail
@@ -246,6 +248,28 @@ SH
   xdotool windowkill "$wid" 2>/dev/null || true
 }
 
-[ "${QZ_EMU_ONLY:-}" = bytes ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do run_cases "$emu" || true; done
-[ "${QZ_EMU_ONLY:-}" = keys ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do key_bytes "$emu" || true; done
-[ "${QZ_EMU_ONLY:-}" = keys ] || [ "${QZ_EMU_ONLY:-}" = bytes ] || for emu in "${emulators[@]}"; do cursor_after "$emu" || true; done
+{
+  [ "${QZ_EMU_ONLY:-}" = bytes ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do run_cases "$emu" || true; done
+  [ "${QZ_EMU_ONLY:-}" = keys ] || [ "${QZ_EMU_ONLY:-}" = cursor ] || for emu in "${emulators[@]}"; do key_bytes "$emu" || true; done
+  [ "${QZ_EMU_ONLY:-}" = keys ] || [ "${QZ_EMU_ONLY:-}" = bytes ] || for emu in "${emulators[@]}"; do cursor_after "$emu" || true; done
+} | tee "$work/report"
+# A whole run of the five, on the tree's own build, is the README's figure
+# file, headed by the commit it measured and the emulators' versions.
+if [ -z "${QZ_EMU_ONLY:-}" ] && [ "$#" -eq 0 ] && [ "$QZ" = "$(readlink -f build/quillzap)" ]; then
+  source bench/commit.sh
+  {
+    echo "# The program in real terminal emulators"
+    echo
+    echo "Written by \`scripts/emulators.sh\` (20 key cases each, typed with xdotool on Xvfb); the README quotes this file."
+    echo
+    echo "- commit: $(measured_commit)"
+    echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC')"
+    echo "- emulators: $(for p in xterm stterm kitty rxvt-unicode mlterm; do
+      printf '%s %s, ' "$p" "$(dpkg-query -W -f='${Version}' "$p" 2>/dev/null || echo '?')"; done | sed 's/, $//')"
+    echo
+    echo '```'
+    cat "$work/report"
+    echo '```'
+  } > bench/emulators.md
+  echo "emulators.sh: wrote bench/emulators.md" >&2
+fi
