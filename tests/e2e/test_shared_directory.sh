@@ -8,8 +8,11 @@ as_other() { setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "$1"; }
 
 # A fresh shared directory with the user's configuration and a stand-in setup
 # program that leaves a mark and exits 42.
+# Numbered, never drawn at random: two of the same number would meet.
+FRESH=0
 fresh() {  # mode
-  D="$WORK/d$RANDOM"
+  FRESH=$((FRESH + 1))
+  D="$WORK/d$FRESH"
   mkdir -m "$1" "$D"
   printf 'U\r\nSECRET\r\nD\r\nC\r\nR\r\n' > "$D/QUILLZAP.CFG"
   printf '#!/bin/sh\ntouch ran.setup\nexit 42\n' > "$D/QZSETUP.EXE"
