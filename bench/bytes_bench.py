@@ -42,6 +42,7 @@ def key(name, app_cursor):
         "end": ss3 + "F",
         "cleft": "\x1b[1;5D",
         "cright": "\x1b[1;5C",
+        "cend": "\x1b[1;5F",
         "tab": "\t",
         "esc": "\x1b",
     }.get(name, name)
@@ -64,6 +65,9 @@ ACTIONS = [
     ("a letter mid-reply, overwrite mode", ["left"] * 4, "x", "abc defxghi", 8),
     ("Tab at the end", [], "tab", REPLY + "     ", 16),
     ("Esc", ["left"] * 4, "esc", "", 0),
+    # Ctrl-K is the peers' erase to the end.
+    ("erasing to the end mid-reply: Ctrl-End, the peers' Ctrl-K", ["left"] * 4, {"quillzap": "cend", "*": "\x0b"},
+     "abc def", 7),
     # bash's Esc only begins a key sequence; Ctrl-U is its way to erase what is typed.
     ("erasing the reply from its end: Esc, the peers' Ctrl-U", [], {"quillzap": "esc", "*": "\x15"}, "", 0),
 ]

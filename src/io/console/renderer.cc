@@ -1,5 +1,6 @@
 #include "io/console/renderer.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -43,6 +44,13 @@ bool blank(const std::uint8_t* cells, int n) {
     if (cells[i] != ' ') return false;
   }
   return true;
+}
+
+// The first column of the row's blank tail, or 81 when its last cell shows something.
+int blankTail(const std::uint8_t* cells) {
+  int from = Screen::kCols + 1;
+  while (from > 1 && cells[from - 2] == ' ') --from;
+  return from;
 }
 
 // The cells deleted (less than 0) or inserted (more than 0) at `first` that
@@ -253,32 +261,64 @@ void Renderer::drawCells(const Screen& screen, std::string& out) {
 
 // A row whose tail moved left or right by a few cells, as after a deletion or
 // an insertion in a reply, costs one edit of the terminal's and the cells that
-// still differ. Both ways are drawn on copies of what the terminal shows, and
-// the one that sends fewer bytes, counting the cursor's way to where it is
-// shown after, is kept.
+// still differ; a row whose tail became blanks, as after Ctrl-End in a reply,
+// may cost an erase to the end of the row where blanks written over the old
+// cells would need the cursor's way back too. Each way is drawn on a copy of
+// what the terminal shows, and the one that sends fewest bytes, counting the
+// cursor's way to where it is shown after, is kept.
 void Renderer::drawRow(const Screen& screen, int r, std::string& out) {
   const auto* model = reinterpret_cast<const std::uint8_t*>(screen.row(r).data());
   int first = nextDifference(model, shown_.cellsOf(r), 1);
   if (first > Screen::kCols) return;
   int shift = tailShift(model, shown_.cellsOf(r), first, bool(caps_.dch), bool(caps_.ich));
-  if (shift == 0) return drawDifferences(shown_, model, r, first, out);
+  bool erasing = erasingMayPay(model, shown_.cellsOf(r));
+  if (shift == 0 && !erasing) return drawDifferences(shown_, model, r, first, out);
 
-  Shown plain = shown_;
-  std::string plainBytes;
-  drawDifferences(plain, model, r, first, plainBytes);
-
-  Shown edited = shown_;
-  std::string editedBytes;
-  shiftCells(edited, r, first, shift, editedBytes);
-  drawDifferences(edited, model, r, nextDifference(model, edited.cellsOf(r), first), editedBytes);
-
-  if (costWithCursor(screen, edited, editedBytes) < costWithCursor(screen, plain, plainBytes)) {
-    shown_ = edited;
-    out += editedBytes;
-  } else {
-    shown_ = plain;
-    out += plainBytes;
+  Shown best = shown_;
+  std::string bestBytes;
+  drawDifferences(best, model, r, first, bestBytes);
+  size_t bestCost = costWithCursor(screen, best, bestBytes);
+  auto consider = [&](const Shown& trial, std::string& bytes) {
+    if (size_t cost = costWithCursor(screen, trial, bytes); cost < bestCost) {
+      best = trial;
+      bestBytes.swap(bytes);
+      bestCost = cost;
+    }
+  };
+  if (erasing) {
+    // The cells before the model's blank tail as the model has them, then el
+    // where that tail starts, which may be left of the first difference.
+    int from = blankTail(model);
+    std::array<std::uint8_t, Screen::kCols> head;
+    std::memcpy(head.data(), model, static_cast<size_t>(from - 1));
+    std::memcpy(head.data() + from - 1, shown_.cellsOf(r) + from - 1, static_cast<size_t>(Screen::kCols - from + 1));
+    Shown erased = shown_;
+    std::string erasedBytes;
+    if (int f = nextDifference(head.data(), erased.cellsOf(r), 1); f <= Screen::kCols) {
+      drawDifferences(erased, head.data(), r, f, erasedBytes);
+    }
+    moveTo(erased, r, from, erasedBytes);
+    erasedBytes += caps_.el;
+    std::memset(erased.cellsOf(r) + from - 1, ' ', static_cast<size_t>(Screen::kCols - from + 1));
+    consider(erased, erasedBytes);
   }
+  if (shift != 0) {
+    Shown edited = shown_;
+    std::string editedBytes;
+    shiftCells(edited, r, first, shift, editedBytes);
+    drawDifferences(edited, model, r, nextDifference(model, edited.cellsOf(r), first), editedBytes);
+    consider(edited, editedBytes);
+  }
+  shown_ = best;
+  out += bestBytes;
+}
+
+// Whether an erase to the end of the row may beat the plain way: the terminal
+// still shows something where the model's row has its blank tail.
+bool Renderer::erasingMayPay(const std::uint8_t* model, const std::uint8_t* shown) const {
+  if (caps_.el.empty()) return false;
+  int from = blankTail(model);
+  return from <= Screen::kCols && !blank(shown + from - 1, Screen::kCols - from + 1);
 }
 
 // The terminal's own deletion or insertion of cells at `first`: the rest of

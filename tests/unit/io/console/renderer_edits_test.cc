@@ -226,6 +226,10 @@ TEST(RendererEdits, EachEditingKeyCostsItsFewBytes) {
       {"Tab in insert mode at the end: over the blanks", 0, true, Key::ordinary(kTab), "\x1B[5C"},
       {"Tab at the end: over the blanks", 0, false, Key::ordinary(kTab), "\x1B[5C"},
       {"Esc: to the start, erase to the end of the row", 4, false, Key::ordinary(kEsc), "\x1B[7D\x1B[K"},
+      {"Ctrl-End in the middle: erase to the end of the row, the cursor stays", 4, false, ext(kCtrlEnd), "\x1B[K"},
+      {"Ctrl-End before the last two: erase, not two blanks and the way back", 2, false, ext(kCtrlEnd), "\x1B[K"},
+      {"Ctrl-End before the last: a blank and back is shorter", 1, false, ext(kCtrlEnd), " \b"},
+      {"Ctrl-End at the start: erase", 11, false, ext(kCtrlEnd), "\x1B[K"},
   };
   for (const auto& c : cases) {
     Screen screen;
