@@ -8,6 +8,8 @@
 #                           and the source package's Build-Depends
 #   install-deps.sh autopkgtest
 #                           autopkgtest, to run the package's own test
+#   install-deps.sh port    what scripts/port-check.sh needs: debootstrap, and
+#                           qemu-user's emulators for the other architectures
 #   install-deps.sh screenshot | emulators | bench
 #                           what scripts/screenshot.sh, scripts/emulators.sh
 #                           and bench/run.sh bring for themselves
@@ -48,6 +50,8 @@ case "$task" in
   test) needs=("${build[@]}" "man-db cmd:man" "${test[@]}") ;;
   package) needs=("${package[@]}") ;;
   autopkgtest) needs=("autopkgtest cmd:autopkgtest") ;;
+  port) needs=("debootstrap cmd:debootstrap" "qemu-user-static cmd:qemu-aarch64-static"
+    "binfmt-support cmd:update-binfmts") ;;
   screenshot) needs=("xvfb cmd:Xvfb" "xterm cmd:xterm" "imagemagick cmd:convert" "xdotool cmd:xdotool"
     "x11-utils cmd:xwininfo" "fonts-dejavu-core file:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf") ;;
   # kitty's recommendations are a desktop's worth.
@@ -58,7 +62,7 @@ case "$task" in
     options=(--no-install-recommends) ;;
   bench) needs=("dialog cmd:dialog" "whiptail cmd:whiptail" "valgrind cmd:valgrind" "python3 cmd:python3"
     "python3-pyte py:pyte" "strace cmd:strace") ;;
-  *) echo "usage: $0 [--check] build|install|test|package|autopkgtest|screenshot|emulators|bench" >&2; exit 2 ;;
+  *) echo "usage: $0 [--check] build|install|test|package|autopkgtest|port|screenshot|emulators|bench" >&2; exit 2 ;;
 esac
 
 # Links a fuzz target with both sanitizers: each runtime is a library of its own.
