@@ -172,8 +172,8 @@ for step in ("unit", "e2e"):
         outputs = open(os.path.join(log, step + ".outputs"), errors="replace").read()
     except OSError:
         continue
-    whole = set(re.findall(r"Test +#\d+: (\S+) \.*\*+Skipped", ran))
-    for name, body in re.findall(r"\d+/\d+ Testing: (\S+)\n(.*?)\n<end of output>", outputs, re.S):
+    whole = set(re.findall(r"Test +#\d+: (.+?) \.+\*+Skipped", ran))
+    for name, body in re.findall(r"\d+/\d+ Testing: (.+?)\n(.*?)\n<end of output>", outputs, re.S):
         lines = body.splitlines()
         reasons = [lines[i + 1] for i, l in enumerate(lines[:-1]) if l.endswith(": Skipped")]
         reasons += [l for l in lines if l.startswith("skipped")]
