@@ -113,6 +113,23 @@ TEST_F(SetupOnDisk, ALinkOfTheUsersOwnIsWrittenThrough) {
   EXPECT_TRUE(screenHas("QUILLZAP.CFG written (through its link, to"));
 }
 
+// A link of the user's own that climbs out of the directory first, as a
+// settings file kept beside the program's directory would be reached.
+TEST_F(SetupOnDisk, ALinkOfTheUsersOwnUpAndAcrossIsWrittenThrough) {
+  std::filesystem::create_directories(dir_ / "cfg");
+  std::filesystem::create_directories(dir_ / "work");
+  writeFile("cfg/settings", "old\r\n");
+  std::filesystem::create_symlink("../cfg/settings", dir_ / "work/QUILLZAP.CFG");
+  std::filesystem::current_path(dir_ / "work");
+  for (auto a : {"a", "b", "c", "d", "e"}) answer(a);
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "work/QUILLZAP.CFG"));
+  EXPECT_EQ(readFile("cfg/settings"), "a\r\nb\r\nc\r\nd\r\ne\r\n");
+  EXPECT_FALSE(exists("work/settings")) << "written where the link points, not beside it";
+  std::string real = std::filesystem::canonical(dir_ / "cfg/settings").string();
+  EXPECT_TRUE(screenHas("QUILLZAP.CFG written (through its link, to " + real + ").")) << "the link's real target";
+}
+
 TEST_F(SetupOnDisk, ALinkOfAnotherUserIsRefusedBeforeAnyQuestion) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a link away needs root";
   writeFile("victim", "theirs\r\n");
