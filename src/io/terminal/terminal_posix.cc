@@ -12,7 +12,8 @@
 // - read(2) of standard input through the twin that signals.h keeps of it,
 //   which a handler turns into /dev/null so that a signal ends a read that
 //   waits; ppoll(2) with the held-back signals let in, for a wait with a time
-//   limit and for room to write.
+//   limit and for room to write; after such a wait, FIONREAD for what is
+//   still there (another reader of the same input may have taken it).
 // - the output terminal opened a second time through /proc/self/fd/1,
 //   non-blocking, when it is the same device (st_rdev) and RLIMIT_NOFILE leaves
 //   descriptors to spare; without it a write waits in ppoll for room first.
@@ -29,6 +30,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -100,6 +102,8 @@ class PosixTerminal final : public Terminal {
  public:
   PosixTerminal() {
     inTty_ = isatty(STDIN_FILENO) == 1;
+    struct stat in {};
+    inputRegular_ = fstat(STDIN_FILENO, &in) == 0 && S_ISREG(in.st_mode);
     outTty_ = isatty(STDOUT_FILENO) == 1;
     if (outTty_) twin_ = nonBlockingOutput();
     crash::setOutput(twin_);
@@ -228,7 +232,15 @@ class PosixTerminal final : public Terminal {
     // hangs up has simply ended, which the read below reports.
     if (inTty_ && (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (revents & POLLIN) == 0) return hangUp();
     if (revents == 0) return;
-    took(::read(STDIN_FILENO, input_.data(), input_.size()), result, input_.data());
+    // Another reader of the same input (a job sharing the terminal or the pipe)
+    // may have taken what the wait found: read only what is still there, and
+    // through the road a signal ends, should the input run dry meanwhile all
+    // the same. A regular file has no more to wait for: its end is read.
+    int waiting = 0;
+    if (!inputRegular_ && (revents & POLLHUP) == 0 && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) {
+      return;
+    }
+    took(signals::readInput(input_.data(), input_.size()), result, input_.data());
   }
 
   void took(ssize_t n, ReadResult& result, const char* buf) {
@@ -335,6 +347,7 @@ class PosixTerminal final : public Terminal {
   }
 
   bool inTty_ = false;
+  bool inputRegular_ = false;  // standard input is a file: every wait finds it ready
   bool outTty_ = false;
   int twin_ = -1;       // the output terminal opened again, non-blocking; -1 when not
   bool stuck_ = false;  // on the way out, the terminal took no more output
