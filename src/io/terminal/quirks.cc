@@ -47,14 +47,14 @@ constexpr QuirkRow kRows[] = {
     {"Eterm*", {}, {Described, "", kKeypadNavigation}},
 };
 
-bool matches(std::string_view pattern, std::string_view term) {
-  if (pattern.ends_with('*')) return term.starts_with(pattern.substr(0, pattern.size() - 1));
-  return term == pattern;
-}
-
 }  // namespace
 
 std::span<const QuirkRow> quirkTable() { return kRows; }
+
+bool rowMatches(const QuirkRow& row, std::string_view term, Multiplexer via) {
+  bool named = row.term.ends_with('*') ? term.starts_with(row.term.substr(0, row.term.size() - 1)) : term == row.term;
+  return named && (!row.via || *row.via == via);
+}
 
 std::string_view usersOwnShape(Family family, Multiplexer via) {
   // VTE takes 0 as the shape its user chose (a blinking block unless told
@@ -68,7 +68,7 @@ TerminalQuirks quirksOf(std::string_view term, Multiplexer via) {
   TerminalQuirks q;
   bool styled = false;
   for (const QuirkRow& row : kRows) {
-    if (!matches(row.term, term) || (row.via && *row.via != via)) continue;
+    if (!rowMatches(row, term, via)) continue;
     if (!styled && row.quirks.shapes != Described) {
       q.shapes = row.quirks.shapes;
       q.resetShape = row.quirks.resetShape;

@@ -1,5 +1,11 @@
 // What terminals do that their descriptions do not say, one row for each: a
 // terminal type (TERM) and what stands between, and what that changes.
+//
+// Keys: the key decoder's own forms (those of xterm, VT100 and VT220, rxvt and
+// the Linux console, and the keypad in application mode; key_decoder.cc) are
+// tried for every terminal, after the strings its description names and the
+// forms of its rows here. A row needs a key form only where none of those
+// gives it, or where it means another key on that terminal.
 #pragma once
 
 #include <optional>
@@ -53,6 +59,9 @@ struct QuirkRow {
 
 /// The rows, in the order they are read.
 std::span<const QuirkRow> quirkTable();
+
+/// The row is for a terminal of type term seen through via.
+bool rowMatches(const QuirkRow& row, std::string_view term, Multiplexer via);
 
 /// What every matching row changes: key forms from all of them; the shape
 /// style and the shape given back from the first that names a style.
