@@ -48,6 +48,12 @@ export QZ_FIGURES=$figures
   echo
   /usr/bin/python3 bench/bytes_bench.py build-bench/quillzap
   echo
+  echo "## A whole session"
+  echo
+  echo "From \`bench/session_bytes.py\`:"
+  echo
+  /usr/bin/python3 bench/session_bytes.py build-bench/quillzap
+  echo
   echo "## The prompt programs in a pty"
   echo
   echo "From \`pty_bench\`: every build and every peer in one run, interleaved run by run. The raw floor"

@@ -73,6 +73,14 @@ def summary(figures):
     per_name = figures.get(("instructions", "per_name"))
     row("instructions per name at choice 4", "instructions.py (callgrind)",
         "n/a" if per_name is None else "{:,.0f}".format(per_name))
+    session = lambda prog: figures.get(("session", prog))
+    if session("quillzap"):
+        row("a whole session: bytes, at 9600 and 2400 baud; its first menu", "session_bytes.py",
+            "%.0f, %.2f s, %.2f s; %.0f" % (session("quillzap"), session("quillzap") / 960, session("quillzap") / 240,
+                                          session("menu") or 0))
+        for prog in ("bash read -e", "bash read -e with the same menu", "whiptail", "dialog"):
+            row("%s: a whole session's bytes against quillzap's" % prog, "session_bytes.py",
+                shown(ratio(session(prog), session("quillzap")), "%.2fx"))
     row("100,000 names against the bare writes, against awk", "download_bench",
         "%s, %s" % (shown(figures.get(("download", "vs_limit")), "%.2fx"), shown(figures.get(("download", "vs_awk")), "%.2fx")))
     row("the kernel's share of the CPU of the 100,000-name run", "download_bench (getrusage)",
