@@ -34,7 +34,7 @@ if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
   mkdir "$WORK/free2" && cp "$WORK/QUILLZAP.CFG" "$WORK/free2/"
   (cd "$WORK/free2" && "$QZ" < "$input" > /dev/null) || fail "the run without a limit failed"
   set +e
-  unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs "$1" && cp "$2/QUILLZAP.CFG" "$2/QZSETUP.EXE" "$1/" &&
+  unshare -m sh -c 'mount -t tmpfs -o size=16k,mode=0755 tmpfs "$1" && cp "$2/QUILLZAP.CFG" "$2/QZSETUP.EXE" "$1/" &&
     cd "$1" && "$3" < "$4" > /dev/null 2>&1; echo $? > "$2/tmpfs.status"; cp FULL.CMD "$2/tmpfs.cmd"' \
     sh "$WORK/small" "$WORK" "$QZ" "$input"
   set -e

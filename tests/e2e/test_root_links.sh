@@ -2,7 +2,8 @@
 # root as the one who plants): run as root, every root link is the user's own,
 # so only another user can show the rule. In a directory anyone may add to,
 # root's link is followed to read the configuration, but never to write a
-# command file: the hand-over follows and the file behind the link is untouched.
+# command file: the file behind the link is untouched, and the setup program
+# there is not run either (anyone may have moved a file of root's in).
 source "$(dirname "$0")/lib.sh"
 needs_root_and_setpriv
 chmod 711 "$WORK"
@@ -34,7 +35,7 @@ expect_eq "owner of the new command file" "$(stat -c %u "$D/FRESH.CMD" 2>/dev/nu
 
 # Writing through root's link is refused.
 run_as_user 'C:\\DL\r1test\r5'
-expect_eq "status when the command file is root's link" "$status" "42"
+expect_eq "status when the command file is root's link: the fatal report" "$status" "2"
 expect_eq "the file behind root's link" "$(cat "$WORK/own/DAILY.CMD")" $'mine\r'
-[ -e "$D/ran.setup" ] || fail "the setup program did not take over"
+[ -e "$D/ran.setup" ] && fail "root's setup program ran from a directory anyone may add to"
 finish

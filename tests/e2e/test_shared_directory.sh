@@ -7,7 +7,9 @@ chmod 711 "$WORK"
 as_other() { setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "$1"; }
 
 # A fresh shared directory with the user's configuration and a stand-in setup
-# program that leaves a mark and exits 42.
+# program that leaves a mark and exits 42. In a directory others may write,
+# sticky or not, the setup program is never run (anyone may have moved a
+# program of root's in): a failure there ends in the fatal report, status 2.
 # Numbered, never drawn at random: two of the same number would meet.
 FRESH=0
 fresh() {  # mode
@@ -29,7 +31,7 @@ run_qz() {  # keys
 fresh 1777
 as_other "cd '$D' && printf 'theirs\r\n' > TEST.CMD && chmod 666 TEST.CMD"
 run_qz 'C:\\DL\r1test\r5'
-expect_eq "status: handed over" "$status" "42"
+expect_eq "status: the fatal report" "$status" "2"
 expect_eq "planted command file" "$(cat "$D/TEST.CMD")" $'theirs\r'
 expect_eq "its owner" "$(stat -c %u "$D/TEST.CMD")" "65534"
 
@@ -38,12 +40,12 @@ fresh 1777
 rm "$D/QUILLZAP.CFG"
 as_other "cd '$D' && printf 'U\r\nP\r\n666\r\nrm -rf ~\r\nR\r\n' > QUILLZAP.CFG"
 run_qz 'C:\\DL\r1mine\r5'
-expect_eq "status with another user's configuration" "$status" "42"
+expect_eq "status with another user's configuration" "$status" "2"
 [ -e "$D/MINE.CMD" ] && fail "a command file was made from another user's configuration"
 fresh 1777
 chmod 666 "$D/QUILLZAP.CFG"
 run_qz 'C:\\DL\r1mine\r5'
-expect_eq "status with a configuration others may change" "$status" "42"
+expect_eq "status with a configuration others may change" "$status" "2"
 
 # 3. In a directory anyone may change (no sticky bit) the setup program is not run.
 fresh 777
@@ -60,7 +62,7 @@ mkdir -m 700 "$WORK/victim"
 printf 'the user'"'"'s own\r\n' > "$WORK/victim/DAILY.CMD"
 as_other "cd '$D' && ln -s '$WORK/victim' sub"
 run_qz 'C:\\DL\r1sub\\daily\r5'
-expect_eq "status after a planted directory link" "$status" "42"
+expect_eq "status after a planted directory link" "$status" "2"
 expect_eq "the user's file behind it" "$(cat "$WORK/victim/DAILY.CMD")" $'the user\'s own\r'
 
 # 5. A second name: another user hard-links a file of root's that all may
@@ -71,7 +73,7 @@ printf 'old\r\n' > "$WORK/root.file"
 chmod 666 "$WORK/root.file"
 as_other "ln '$WORK/root.file' '$D/TEST.CMD'"
 run_qz 'C:\\DL\r1test\r5'
-expect_eq "status after a command file with a second name" "$status" "42"
+expect_eq "status after a command file with a second name" "$status" "2"
 expect_eq "the file behind the second name" "$(cat "$WORK/root.file")" $'old\r'
 fresh 755
 rm "$D/QUILLZAP.CFG" "$D/QZSETUP.EXE"
@@ -84,6 +86,39 @@ run_qz 'C:\\DL\r'
 expect_eq "status with a setup program that has a second name" "$status" "2"
 grep -aq "^uid=" "$D/out.txt" && fail "a second name of a program ran as the setup program"
 grep -aq "or it has a second name (a hard link)" "$D/out.txt" || fail "the line on standard error does not say why"
+
+# 5a. Another user moves one of root's files that all may read (0644, left in
+# a directory of theirs) into a sticky directory as TEST.CMD: the file is
+# root's, so it is written, but it is root's alone before the password goes
+# in, and the mover reads nothing of it.
+fresh 1777
+mkdir -m 755 "$WORK/theirs0"
+printf 'old\r\n' > "$WORK/theirs0/notes"
+chmod 644 "$WORK/theirs0/notes"
+chown 65534:65534 "$WORK/theirs0"
+as_other "mv '$WORK/theirs0/notes' '$D/TEST.CMD'"
+run_qz 'C:\\DL\r1test\r5'
+expect_eq "status with root's file moved in as the command file" "$status" "0"
+grep -aq 'TRANSMIT "SECRET!"' "$D/TEST.CMD" || fail "the command file was not written"
+expect_eq "its mode once written" "$(stat -c %a "$D/TEST.CMD")" "600"
+got=$({ as_other "cat '$D/TEST.CMD'" 2> /dev/null || true; } | wc -c)
+expect_eq "bytes the mover could read of it" "$got" "0"
+
+# 5b. In a sticky directory another user moves in a program of root's (from a
+# directory of their own, where root left it) as QZSETUP.EXE: root does not
+# run it, and the line on standard error says why.
+fresh 1777
+rm "$D/QUILLZAP.CFG" "$D/QZSETUP.EXE"
+mkdir -m 755 "$WORK/theirs"
+cp "$(command -v id)" "$WORK/theirs/tool"
+chmod 755 "$WORK/theirs/tool"
+chown 65534:65534 "$WORK/theirs"
+as_other "mv '$WORK/theirs/tool' '$D/QZSETUP.EXE'"
+expect_eq "the moved program's owner" "$(stat -c %u "$D/QZSETUP.EXE")" "0"
+run_qz 'C:\\DL\r'
+expect_eq "status with root's program moved into a sticky directory" "$status" "2"
+grep -aq "^uid=" "$D/out.txt" && fail "root's program moved in by another user ran as the setup program"
+grep -aq "another user can change it or the directory" "$D/out.txt" || fail "the line on standard error does not say why"
 
 # 6. In a directory anyone may change, another user moves one of the user's
 # old command files in as QUILLZAP.CFG: it is not read.

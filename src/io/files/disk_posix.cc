@@ -55,11 +55,19 @@ int openSeen(const Leaf& leaf, int flags, const struct stat& seen) {
   return fd;
 }
 
-// An existing regular file, trusted as openRead says, checked again on the descriptor.
-int openTrusted(const std::string& path) {
+bool othersMayWrite(const struct stat& st) { return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+// An existing regular file, trusted as openRead says, checked again on the
+// descriptor. A program is run only from a directory nobody else may write,
+// sticky or not, both where its name is and where a link to it leads: in a
+// shared directory anyone may move in a file or link of root's (from a
+// directory of their own), and it would pass for the user's own.
+int openTrusted(const std::string& path, bool program = false) {
+  struct stat st {};
+  if (program && (::stat(directoryOf(path).c_str(), &st) != 0 || othersMayWrite(st))) return -EACCES;
   Leaf leaf;
   if (int err = walkToLeaf(path, kTrusted, leaf)) return err;
-  struct stat st {};
+  if (program && (fstat(leaf.dir.get(), &st) != 0 || othersMayWrite(st))) return -EACCES;
   if (fstatat(leaf.dir.get(), leaf.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -errno;
   if (!S_ISREG(st.st_mode)) return refuseType(st);
   if (!trusted(st)) return -EACCES;
@@ -89,7 +97,7 @@ class PosixDisk final : public Disk {
     return fd;
   }
 
-  OpenFile openProgram(const std::string& path) override { return OpenFile(*this, openTrusted(path)); }
+  OpenFile openProgram(const std::string& path) override { return OpenFile(*this, openTrusted(path, true)); }
 
   int truncate(int fd) override { return ::ftruncate(fd, 0) == 0 ? 0 : -errno; }
 
@@ -166,6 +174,13 @@ class PosixDisk final : public Disk {
     int fd = openSeen(leaf, O_WRONLY, st);
     struct stat now {};
     if (fd >= 0 && (fstat(fd, &now) != 0 || !oneName(now))) return closeWith(fd, EACCES);
+    // What is written next (a password) is for the user alone: a file that
+    // group or others may read (an old one, or one another user moved in)
+    // loses those bits before any byte reaches it.
+    constexpr mode_t kOthers = S_IRWXG | S_IRWXO;
+    if (fd >= 0 && (now.st_mode & kOthers) != 0 && fchmod(fd, now.st_mode & 07777 & ~kOthers) != 0) {
+      return closeWith(fd, errno);
+    }
     return fd;
   }
 };

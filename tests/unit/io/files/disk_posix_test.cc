@@ -223,9 +223,10 @@ TEST_F(SharedDirectory, AProgramIsOpenedOnlyFromADirectoryNobodyElseCanChange) {
     const char* name;
     int result;  // 0: opened
   } cases[] = {
-      {0700, "QZSETUP.EXE", 0},       {0755, "QZSETUP.EXE", 0},
-      {01777, "QZSETUP.EXE", 0},      {0770, "QZSETUP.EXE", -EACCES},
-      {0757, "QZSETUP.EXE", -EACCES}, {0700, "LINKED.EXE", -EACCES},  // the file lies in a directory anyone can change
+      {0700, "QZSETUP.EXE", 0},        {0755, "QZSETUP.EXE", 0},
+      {01777, "QZSETUP.EXE", -EACCES}, {01770, "QZSETUP.EXE", -EACCES},  // anyone may have moved it in
+      {0770, "QZSETUP.EXE", -EACCES},  {0757, "QZSETUP.EXE", -EACCES},
+      {0700, "LINKED.EXE", -EACCES},  // the file lies in a directory anyone can change
   };
   for (const auto& c : cases) {
     ASSERT_EQ(chmod(dir_.c_str(), c.dirMode), 0);
@@ -237,6 +238,22 @@ TEST_F(SharedDirectory, AProgramIsOpenedOnlyFromADirectoryNobodyElseCanChange) {
   ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
   EXPECT_EQ(test::realDisk().openProgram((dir_ / "QZSETUP.EXE").string()).fd(), -EACCES) << "another user's directory";
   ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
+}
+
+// An existing command file that group or others may read loses those bits
+// before the password is written to it; its other bits stay.
+TEST_F(SharedDirectory, AnExistingFileOthersMayReadIsTheUsersAloneOnceWritten) {
+  struct Case {
+    mode_t before, after;
+  } cases[] = {{0644, 0600}, {0640, 0600}, {0604, 0600}, {0755, 0700}, {0600, 0600}, {0400 | 0200 | 0044, 0600}};
+  for (const auto& c : cases) {
+    writeFile("TEST.CMD", "old\r\n");
+    ASSERT_EQ(chmod("TEST.CMD", c.before), 0);
+    EXPECT_EQ(writeTo("TEST.CMD", "TRANSMIT \"secret!\""), 0) << std::oct << c.before;
+    struct stat st {};
+    ASSERT_EQ(stat("TEST.CMD", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after) << std::oct << c.before;
+  }
 }
 
 }  // namespace

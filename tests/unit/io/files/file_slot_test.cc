@@ -52,7 +52,9 @@ TEST_F(FileSlotTest, LongLinesGoThroughTheBufferWhole) {
   EXPECT_EQ(readFile("WIDE"), wide + "\r\n");
 }
 
-TEST_F(FileSlotTest, NewFilesAreForTheOwnerOnlyAndOldOnesKeepTheirMode) {
+// An old file keeps its owner's bits; those of group and others go, as the
+// password may be written to it.
+TEST_F(FileSlotTest, NewFilesAreForTheOwnerOnlyAndOldOnesLoseGroupAndOthers) {
   FileSlot slot(test::realDisk());
   slot.openForWriting("new.cmd");
   slot.close();
@@ -66,7 +68,7 @@ TEST_F(FileSlotTest, NewFilesAreForTheOwnerOnlyAndOldOnesKeepTheirMode) {
   slot.writeLine("new");
   slot.close();
   ASSERT_EQ(stat("OLD.CMD", &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(readFile("OLD.CMD"), "new\r\n");
 }
 
