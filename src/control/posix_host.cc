@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "control/program_names.h"
+#include "io/files/disk.h"
 #include "io/process/signals.h"
 #include "version.h"
 
@@ -41,9 +42,13 @@ void keepOpenForAScript(int fd) {
   if (flags >= 0) ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
 }
 
+// One the hand-over itself would run: a program, and trusted as QZSETUP.EXE
+// is (another user's qzsetup beside this program in a shared directory is
+// never named as the one to run).
 bool isProgram(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0 &&
+         posixDisk().openProgram(path).fd() >= 0;
 }
 
 }  // namespace

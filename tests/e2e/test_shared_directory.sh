@@ -165,4 +165,19 @@ chmod 755 "$WORK/home"
 tic -x -o "$WORK/home/.terminfo" "$WORK/planted.ti"
 PRE="export HOME='$WORK/home' TERM=qzplanted" start
 expect_eq "title with the user's own description" "$(tmx display -p -t 0 '#{pane_title}')" "PLANTED"
+# 10. The way out names no qzsetup that another user put beside the program:
+# a copy of quillzap in a sticky directory, with a qzsetup of uid 65534's
+# beside it, run where nothing is set up.
+fresh 1777
+cp "$QZ" "$D/quillzap"
+as_other "printf '#!/bin/sh\\necho planted\\n' > '$D/qzsetup' && chmod 755 '$D/qzsetup'"
+mkdir -m 700 "$WORK/empty"
+set +e
+(cd "$WORK/empty" && printf 'C:\\DL\r' | timeout 10 "$D/quillzap" > out.txt 2>&1)
+status=$?
+set -e
+expect_eq "status where nothing is set up" "$status" "2"
+grep -aq "File not found; the setup program" "$WORK/empty/out.txt" || fail "no line that says what to do"
+grep -aF "$D/qzsetup" "$WORK/empty/out.txt" && fail "another user's qzsetup was named as the one to run"
+
 finish
