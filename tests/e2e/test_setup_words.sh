@@ -70,4 +70,28 @@ set -e
 expect_eq "status of a whole run" "$status" "0"
 expect_eq "last row of a whole run" "$(tail -n 1 <<<"$out")" "QUILLZAP.CFG written."
 expect_eq "what it wrote" "$(tr -d '\r' < QUILLZAP.CFG | tr '\n' '|')" "id|pw|dial|bye|dir|"
+
+# Its own lines on standard error carry its own name: a final screen that
+# cannot be written, and a printer for a terminal.
+rm -f QUILLZAP.CFG
+set +e
+printf 'id\npw\ndial\nbye\ndir\n' | "$SETUP" > /dev/full 2> err.txt
+status=$?
+set -e
+expect_eq "status when the final screen cannot be written" "$status" "3"
+expect_eq "what it says when the final screen cannot be written" "$(cat err.txt)" \
+  "qzsetup: the final screen could not be written to standard output (No space left on device); QUILLZAP.CFG was written"
+if infocmp lpr > /dev/null 2>&1; then
+  said=$(PYTHONPATH="$HERE" timeout 20 python3 -B - "$SETUP" <<'PY'
+import sys
+from pty_driver import read_for, reap, start
+pid, fd, _ = start([sys.argv[1]], {"TERM": "lpr"})
+shown = read_for(fd, 5, b"xterm")
+reap(pid)
+print(shown.decode(errors="replace").strip())
+PY
+)
+  expect_eq "what it says on a printer" "$said" \
+    'qzsetup: the terminal type "lpr" is a printer (hard copy) and cannot show a screen; use a terminal, such as xterm'
+fi
 finish
