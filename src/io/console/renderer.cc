@@ -272,7 +272,8 @@ void Renderer::drawRow(const Screen& screen, int r, std::string& out) {
   if (first > Screen::kCols) return;
   int shift = tailShift(model, shown_.cellsOf(r), first, bool(caps_.dch), bool(caps_.ich));
   bool erasing = erasingMayPay(model, shown_.cellsOf(r));
-  if (shift == 0 && !erasing) return drawDifferences(shown_, model, r, first, out);
+  int blankHead = erasingHeadMayPay(model, shown_.cellsOf(r));
+  if (shift == 0 && !erasing && blankHead == 0) return drawDifferences(shown_, model, r, first, out);
 
   Shown best = shown_;
   std::string bestBytes;
@@ -302,6 +303,18 @@ void Renderer::drawRow(const Screen& screen, int r, std::string& out) {
     std::memset(erased.cellsOf(r) + from - 1, ' ', static_cast<size_t>(Screen::kCols - from + 1));
     consider(erased, erasedBytes);
   }
+  if (blankHead != 0) {
+    // The row's blank head erased from its last cell back to the start.
+    Shown erased = shown_;
+    std::string erasedBytes;
+    moveTo(erased, r, blankHead, erasedBytes);
+    erasedBytes += caps_.el1;
+    std::memset(erased.cellsOf(r), ' ', static_cast<size_t>(blankHead));
+    if (int f = nextDifference(model, erased.cellsOf(r), 1); f <= Screen::kCols) {
+      drawDifferences(erased, model, r, f, erasedBytes);
+    }
+    consider(erased, erasedBytes);
+  }
   if (shift != 0) {
     Shown edited = shown_;
     std::string editedBytes;
@@ -319,6 +332,17 @@ bool Renderer::erasingMayPay(const std::uint8_t* model, const std::uint8_t* show
   if (caps_.el.empty()) return false;
   int from = blankTail(model);
   return from <= Screen::kCols && !blank(shown + from - 1, Screen::kCols - from + 1);
+}
+
+// The last column of the model row's blank head where the terminal still
+// shows something there, so that erasing to the start of the row may beat
+// writing the blanks; 0 for none.
+int Renderer::erasingHeadMayPay(const std::uint8_t* model, const std::uint8_t* shown) const {
+  if (caps_.el1.empty()) return 0;
+  int head = 0;  // the model's row is blank up to here
+  while (head < Screen::kCols && model[head] == ' ') ++head;
+  if (head == 0 || head == Screen::kCols || blank(shown, head)) return 0;
+  return head;
 }
 
 // The terminal's own deletion or insertion of cells at `first`: the rest of

@@ -54,6 +54,7 @@ class Renderer {
   void drawRow(const Screen& screen, int row, std::string& out);
   void drawDifferences(Shown& shown, const std::uint8_t* model, int row, int first, std::string& out) const;
   bool erasingMayPay(const std::uint8_t* model, const std::uint8_t* shown) const;
+  int erasingHeadMayPay(const std::uint8_t* model, const std::uint8_t* shown) const;
   void shiftCells(Shown& shown, int row, int first, int shift, std::string& out) const;
   size_t costWithCursor(const Screen& screen, Shown shown, const std::string& bytes) const;
   void placeCursor(const Screen& screen, std::string& out);

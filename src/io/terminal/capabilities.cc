@@ -77,6 +77,7 @@ void setRowEdits(TermCaps& c, const terminfo::Description& d) {
   c.cub1 = d.get("cub1");
   c.cuf1 = d.get("cuf1");
   c.el = d.get("el");
+  c.el1 = d.get("el1");
   c.dch1 = d.get("dch1");
   c.cub = counted(d, "cub", "\x1B[%p1%dD", 'D', 1);
   c.cuf = counted(d, "cuf", "\x1B[%p1%dC", 'C', 1);
@@ -156,6 +157,7 @@ TermCaps xtermCaps(bool utf8) {
   for (char c : std::string("lkmjqxtuwvnaf0gyz{~")) caps.acs[c] = c;
   caps.cuf1 = "\x1B[C";
   caps.el = "\x1B[K";
+  caps.el1 = "\x1B[1K";
   caps.dch1 = "\x1B[P";
   caps.cub = ansiCounted('D');
   caps.cuf = ansiCounted('C');

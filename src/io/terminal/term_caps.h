@@ -35,6 +35,7 @@ struct TermCaps {
   /// (empty or unset: it has not): cursor motions within a row, erase to the
   /// end of the row, and deleting or inserting cells that shift the rest of it.
   std::string cr = "\r", cub1 = "\b", cuf1, el, dch1;
+  std::string el1;                           ///< erase from the start of the row to the cursor, the cursor's cell too
   std::function<std::string(int)> cub, cuf;  ///< left, right by a count
   std::function<std::string(int)> hpa;       ///< to a 1-based column of the row
   std::function<std::string(int)> dch, ich;  ///< delete, insert a count of cells

@@ -26,7 +26,7 @@ constexpr const char* kScreenNames[] = {
     "acsc",  "smacs", "rmacs", "enacs", "smkx",  "rmkx", "sgr0",
 };
 // The motions and edits within a row that cost fewer bytes than placing the cursor.
-constexpr const char* kRowEdits[] = {"cr", "cub1", "cuf1", "cub", "cuf", "hpa", "el", "dch1", "dch", "ich"};
+constexpr const char* kRowEdits[] = {"cr", "cub1", "cuf1", "cub", "cuf", "hpa", "el", "el1", "dch1", "dch", "ich"};
 
 // Padding ($<5>, $<2/>) is for real serial lines; a terminal emulator shows it as text.
 std::string withoutPadding(std::string s) {

@@ -88,7 +88,14 @@ class AnsiTerminal {
       case 'G': col_ = n; break;
       case 'C': col_ = std::min(Screen::kCols, col_ + n); break;
       case 'D': col_ = std::max(1, col_ - n); break;
-      case 'K': line.replace(static_cast<size_t>(col_ - 1), std::string::npos, Screen::kCols - col_ + 1, ' '); break;
+      case 'K':
+        if (params == "1") {
+          line.replace(0, static_cast<size_t>(col_), static_cast<size_t>(col_),
+                       ' ');  // to the start, the cursor's cell too
+        } else {
+          line.replace(static_cast<size_t>(col_ - 1), std::string::npos, Screen::kCols - col_ + 1, ' ');
+        }
+        break;
       case 'P':
         line.erase(static_cast<size_t>(col_ - 1), static_cast<size_t>(n));
         line.resize(Screen::kCols, ' ');
@@ -167,6 +174,7 @@ std::vector<std::pair<const char*, TermCaps>> capsVariants() {
   noEdits.dch = noEdits.ich = nullptr;
   noEdits.dch1.clear();
   noEdits.el.clear();
+  noEdits.el1.clear();
   v.emplace_back("no el, dch, ich", noEdits);
   TermCaps cupOnly = noEdits;
   cupOnly.cr.clear();
@@ -264,6 +272,36 @@ TEST(RendererEdits, AChangeWhoseOnlyNonBlankCellIsItsFirst) {
       s.show();
       EXPECT_EQ(s.mismatch(), "") << name << ", " << lefts << " to the left: " << testing::PrintToString(s.last);
       EXPECT_NE(s.last.find('X'), std::string::npos) << name << ", " << lefts << " to the left";
+    }
+  }
+}
+
+// A row whose start turns blank while text further on stays or changes, as
+// the menu's title over the first prompt: the start is erased by one string
+// where the description has it, and the terminal shows the model either way.
+TEST(RendererEdits, ARowWhoseStartTurnsBlankIsErasedToItsStart) {
+  struct Case {
+    const char* what;
+    int titleCol;  // where the new text starts on the row
+    bool erased;   // el1 is the shorter way
+  } cases[] = {
+      {"a title at column 21 over a prompt from column 1", 21, true},
+      {"a title at column 4: three blanks are shorter", 4, false},
+  };
+  for (const auto& [name, caps] : capsVariants()) {
+    for (const auto& c : cases) {
+      Session s(caps, 1, 1);
+      s.type("C:\\DL");
+      s.screen.place(1, 1);
+      s.screen.writeText(std::string(80, ' '));
+      s.screen.place(1, c.titleCol);
+      s.screen.writeText("Tamsel Systems Development Corporation");
+      s.screen.place(2, 1);
+      s.show();
+      EXPECT_EQ(s.mismatch(), "") << name << ", " << c.what << ": " << testing::PrintToString(s.last);
+      bool withEl1 = !caps.el1.empty();
+      EXPECT_EQ(s.last.find("\x1B[1K") != std::string::npos, withEl1 && c.erased)
+          << name << ", " << c.what << ": " << testing::PrintToString(s.last);
     }
   }
 }
