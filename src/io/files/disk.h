@@ -2,7 +2,9 @@
 // disk or a failing device in for the real one. The disk keeps its own
 // promises: nothing another user could have put in the way is written, read or
 // run, and a file replaced is replaced whole or not at all. Its answers are
-// values, -errno when refused (how errors travel: io/failure.h).
+// values, -errno when refused (how errors travel: io/failure.h). A call that
+// a signal interrupted before it moved a byte is made again below the seam
+// (posix_calls.h): no answer is ever -EINTR, and no caller tries again.
 #pragma once
 
 #include <sys/types.h>

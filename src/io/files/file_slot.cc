@@ -7,15 +7,13 @@
 
 #include "io/failure.h"
 #include "io/files/dos_name.h"
+#include "io/files/write_all.h"
 
 namespace qz {
 
 int FileSlot::peek() {
   if (taken_ == used_) {
-    ssize_t n;
-    do {
-      n = disk_.read(fd_, buffer_.data(), kBufferSize);
-    } while (n == -EINTR);  // a signal cut it short: nothing was read
+    ssize_t n = disk_.read(fd_, buffer_.data(), kBufferSize);
     if (n < 0) raise(failureForErrno(static_cast<int>(-n), FileOp::Read));
     used_ = static_cast<size_t>(n);
     taken_ = 0;
@@ -93,30 +91,23 @@ void FileSlot::append(std::string_view bytes, const Where& where) {
 }
 
 int FileSlot::writeOut() noexcept {
-  size_t done = 0;
   int err = 0;
   // The old contents go only when something new reaches the disk, or at close.
   if (cutPending_) {
     cutPending_ = false;
     if (int r = disk_.truncate(fd_); r < 0) err = -r;
   }
-  while (done < used_ && err == 0) {
-    ssize_t n = disk_.write(fd_, buffer_.data() + done, used_ - done);
-    if (n == -EINTR) continue;  // a signal cut it short: nothing was written
-    if (n <= 0) {
-      err = n < 0 ? static_cast<int>(-n) : ENOSPC;
-    } else {
-      done += static_cast<size_t>(n);
-    }
+  if (err == 0) {
+    err = writeAll([this](const char* bytes, size_t n) { return disk_.write(fd_, bytes, n); }, buffer_.data(), used_);
   }
   used_ = 0;  // what fitted stays on disk; the rest is not tried again
-  return -err;
+  return err;
 }
 
 void FileSlot::flush(const Where& where) {
   if (int err = writeOut()) {
     closeQuietly();  // the file is closed before the failure goes up
-    raise(failureForErrno(-err, FileOp::Write), where);
+    raise(failureForErrno(err, FileOp::Write), where);
   }
 }
 

@@ -48,7 +48,7 @@ class FileSlot : private ByteSource {
   void skipRun(unsigned char b) override;
   std::string resolve(std::string_view name, const Where& where);
   void append(std::string_view bytes, const Where& where);
-  /// Writes the buffer to the disk; 0, or -errno of what stopped it.
+  /// Writes the buffer to the disk; 0, or the errno of what stopped it.
   int writeOut() noexcept;
   void flush(const Where& where);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "io/files/posix_calls.h"
+#include "io/files/write_all.h"
 
 namespace qz {
 namespace {
@@ -47,12 +48,8 @@ int replaceThrough(ReplaceSteps& steps, const std::string& path, std::string_vie
     steps.remove(temp);
     return -err;
   };
-  for (size_t done = 0; done < bytes.size();) {
-    ssize_t n = steps.write(fd, bytes.data() + done, bytes.size() - done);
-    if (n == -EINTR) continue;  // a signal cut it short: nothing was written
-    if (n <= 0) return giveUp(n < 0 ? static_cast<int>(-n) : ENOSPC);
-    done += static_cast<size_t>(n);
-  }
+  auto write = [&](const char* part, size_t n) { return steps.write(fd, part, n); };
+  if (int err = writeAll(write, bytes.data(), bytes.size())) return giveUp(err);
   if (int r = steps.sync(fd); r < 0) return giveUp(-r);
   if (int r = steps.close(fd); r < 0) {
     steps.remove(temp);

@@ -9,7 +9,8 @@
 
 namespace qz {
 
-/// The steps of a replace, each a descriptor, a count or 0, or -errno.
+/// The steps of a replace, each a descriptor, a count or 0, or -errno; as at
+/// the disk seam, never -EINTR (posix_calls.h makes an interrupted call again).
 class ReplaceSteps {
  public:
   virtual ~ReplaceSteps() = default;

@@ -225,25 +225,6 @@ TEST(WholeSession, EveryDiskCallFailingInTurnKeepsThePromises) {
             << " failures, " << harmless << " harmless\n";
 }
 
-// A read or a write that a signal cut short is tried again: the run ends as
-// the clean one did, file for file.
-TEST(WholeSession, AnInterruptedReadOrWriteIsTriedAgain) {
-  test::MemoryDisk cleanDisk;
-  const Outcome clean = runSession(cleanDisk);
-  const std::vector<Call> calls = callsOf(clean.log);
-  size_t tried = 0;
-  for (size_t i = 0; i < calls.size(); ++i) {
-    if (calls[i].op != Op::Read && calls[i].op != Op::Write) continue;
-    test::MemoryDisk disk;
-    disk.failOn(calls[i].op, EINTR, calls[i].before);
-    const Outcome out = runSession(disk);
-    EXPECT_EQ(out.status, 0) << clean.log[i];
-    EXPECT_EQ(out.files, clean.files) << clean.log[i];
-    ++tried;
-  }
-  EXPECT_GT(tried, 5u);
-}
-
 // The setup program's write, every call failing in turn: the old file stays
 // whole and alone (no temporary left), and a success means the new file is whole.
 TEST(WholeSession, EverySetupWriteCallFailingInTurnLeavesTheOldFileOrTheNewOne) {
@@ -264,25 +245,22 @@ TEST(WholeSession, EverySetupWriteCallFailingInTurnLeavesTheOldFileOrTheNewOne) 
   const std::vector<Call> calls = callsOf(cleanDisk.log);
   size_t refused = 0;
   for (size_t i = 0; i < calls.size(); ++i) {
-    for (int err : {calls[i].op == Op::Write ? ENOSPC : EIO, EINTR}) {
-      if (err == EINTR && calls[i].op != Op::Read && calls[i].op != Op::Write) continue;
-      const std::string what = cleanDisk.log[i] + " failing with " + std::to_string(err);
-      test::MemoryDisk disk;
-      disk.failOn(calls[i].op, err, calls[i].before);
-      int status = runOnce(disk);
-      EXPECT_EQ(disk.openCount(), 0) << what;
-      EXPECT_EQ(disk.files.size(), 1u) << what << ": something was left beside the file";
-      if (status == 0) {
-        EXPECT_EQ(disk.files.at(kConfigPath), written) << what;
-      } else {
-        EXPECT_EQ(status, 1) << what;
-        EXPECT_EQ(disk.files.at(kConfigPath), old) << what;
-        ++refused;
-      }
-      // Only the steps of the write itself may fail the run; reading the old
-      // values, or an interrupted step tried again, may not.
-      EXPECT_EQ(status != 0, calls[i].path != kConfigPath && err != EINTR) << what;
+    const int err = calls[i].op == Op::Write ? ENOSPC : EIO;
+    const std::string what = cleanDisk.log[i] + " failing with " + std::to_string(err);
+    test::MemoryDisk disk;
+    disk.failOn(calls[i].op, err, calls[i].before);
+    int status = runOnce(disk);
+    EXPECT_EQ(disk.openCount(), 0) << what;
+    EXPECT_EQ(disk.files.size(), 1u) << what << ": something was left beside the file";
+    if (status == 0) {
+      EXPECT_EQ(disk.files.at(kConfigPath), written) << what;
+    } else {
+      EXPECT_EQ(status, 1) << what;
+      EXPECT_EQ(disk.files.at(kConfigPath), old) << what;
+      ++refused;
     }
+    // Only the steps of the write itself may fail the run; reading the old values may not.
+    EXPECT_EQ(status != 0, calls[i].path != kConfigPath) << what;
   }
   EXPECT_GE(refused, 4u) << "create, write, sync, close and rename can each fail";
   std::cout << "[          ] " << calls.size() << " calls of the setup program's write, " << refused
