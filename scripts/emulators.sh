@@ -260,7 +260,7 @@ if [ -z "${QZ_EMU_ONLY:-}" ] && [ "$#" -eq 0 ] && [ "$QZ" = "$(readlink -f build
   {
     echo "# The program in real terminal emulators"
     echo
-    echo "Written by \`scripts/emulators.sh\` (20 key cases each, typed with xdotool on Xvfb); the README quotes this file."
+    echo "Written by \`scripts/emulators.sh\` (${#cases[@]} key cases each, typed with xdotool on Xvfb); the README quotes this file."
     echo
     echo "- commit: $(measured_commit)"
     echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC')"
