@@ -21,7 +21,9 @@ keys='C:\DL\n1test\n2IBMNET\n37\n4a.zip\nb.arc\nc.txt\n\n5'
 # The name turns up twice: the third look finds it free, and the file is made.
 rm -f TEST.CMD met
 status=0
-printf "$keys" | QZ_RACE="exclusive TEST.CMD 2" QZ_RACE_MARK=met LD_PRELOAD=$SHIM timeout -k 2 20 "$QZ" \
+# The library is preloaded into the program alone: timeout cannot load one
+# built for the sanitizers' runtime.
+printf "$keys" | QZ_RACE="exclusive TEST.CMD 2" QZ_RACE_MARK=met timeout -k 2 20 env LD_PRELOAD="$SHIM" "$QZ" \
   > /dev/null 2> err.txt || status=$?
 [ -e met ] || fail "the library never met the creation of TEST.CMD"
 expect_eq "status after a name that turned up twice" "$status" "0"
