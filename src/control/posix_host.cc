@@ -12,7 +12,7 @@
 #include "io/process/signals.h"
 #include "version.h"
 
-extern char** environ;
+extern char** environ;  // the process's environment, handed on whole to the setup program
 
 namespace qz {
 

@@ -43,7 +43,7 @@ RunOutcome runProgram(Session& session, Disk& disk, Host& host) {
     return {.broken = true};
   } catch (const std::exception& e) {
     // An internal failure (memory exhausted, say) is never trapped; it has no message.
-    return fatalReport(session, 0, Failure(0, Where::current()).location(), afterInternalFailure(e.what()));
+    return fatalReport(session, 0, locationOf(Where::current()), afterInternalFailure(e.what()));
   }
 }
 

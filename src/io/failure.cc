@@ -41,12 +41,14 @@ std::uint16_t fileSegment(std::string_view file) {
 
 }  // namespace
 
-Failure::Failure(int number, Where where) : number_(number) {
+std::string locationOf(Where where) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04X:%04X", fileSegment(where.file_name()),
                 static_cast<unsigned>(where.line() & 0xFFFF));
-  location_ = buf;
+  return buf;
 }
+
+Failure::Failure(int number, Where where) : number_(number), location_(locationOf(where)) {}
 
 const char* Failure::what() const noexcept { return failureText(number_).data(); }
 

@@ -60,6 +60,9 @@ class Where {
 };
 #endif
 
+/// A place in the program as a failure report gives it: "1A2B:0042".
+std::string locationOf(Where where = Where::current());
+
 class Failure : public std::exception {
  public:
   Failure(int number, Where where);

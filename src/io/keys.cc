@@ -20,7 +20,7 @@ std::uint8_t altScanCode(char c) {
   return 0;
 }
 
-std::string describe(const Key& key) {
+std::string codesOf(const Key& key) {
   if (key.kind == Key::Kind::Break) return "Break";
   if (key.kind == Key::Kind::Refused) return "Refused";
   char buf[32];

@@ -102,7 +102,8 @@ using KeyTable = std::vector<std::pair<std::string, Key>>;
 /// The scan code of Alt with a letter or digit, or 0 when it has none.
 std::uint8_t altScanCode(char c);
 
-/// A key for test messages: "byte(0x61)", "ext(0x3B)", "Break" or "Refused".
-std::string describe(const Key& key);
+/// A key's codes spelled out for test messages: "byte(0x61)", "ext(0x3B)",
+/// "text(3 bytes)", "Break" or "Refused".
+std::string codesOf(const Key& key);
 
 }  // namespace qz

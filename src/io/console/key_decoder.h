@@ -25,6 +25,7 @@ class KeyDecoder {
   /// Adds a whole sequence the terminal's description names (ESC included) and
   /// the key it stands for; a sequence added before keeps its key.
   void addSequence(const std::string& sequence, Key key);
+  /// For tests: the same for an extended key given by its scan code.
   void addSequence(const std::string& sequence, std::uint8_t scan) { addSequence(sequence, Key::extended(scan)); }
 
   void feed(std::uint8_t b);

@@ -168,7 +168,7 @@ class PosixTerminal final : public Terminal {
       if (n < 0 && errno == EAGAIN) {
         // Standard input was left non-blocking by whoever shares it.
         struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
-        if (signals::waitFor(&fd, 1, -1) > 0) readInput(fd.revents, result);
+        if (signals::waitFor(&fd, 1, -1) > 0) readReady(fd.revents, result);
       } else {
         took(n, result, input_.data());
       }
@@ -182,7 +182,7 @@ class PosixTerminal final : public Terminal {
       // Rounded up, so that waits that each took a little still add up.
       auto waited = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
       result.waitedMs = static_cast<int>(waited.count());
-      if (ready > 0) readInput(fd.revents, result);
+      if (ready > 0) readReady(fd.revents, result);
     }
     // What the signals said while the program waited.
     result.terminatedBy = signals::termination();
@@ -227,7 +227,8 @@ class PosixTerminal final : public Terminal {
   }
 
  private:
-  void readInput(short revents, ReadResult& result) {
+  // Reads what a wait found ready on standard input (revents, as poll gave them).
+  void readReady(short revents, ReadResult& result) {
     // A terminal that hangs up is gone: the run ends as on SIGHUP. A pipe that
     // hangs up has simply ended, which the read below reports.
     if (inTty_ && (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (revents & POLLIN) == 0) return hangUp();

@@ -5,17 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "io/terminal/terminfo_trust.h"
-
-extern char** environ;
-
 #include "io/terminal/key_capabilities.h"
+#include "io/terminal/terminfo_trust.h"
 
 // The terminfo header defines short macro names; keep it below everything else.
 #include <term.h>
 #undef bell
 #undef lines
 #undef columns
+
+extern char** environ;  // the descriptions are looked up with the trusted variables alone
 
 namespace qz::terminfo {
 namespace {

@@ -30,7 +30,7 @@ void expectEachIsOneKey(const SeqCase (&cases)[N]) {
   for (const auto& c : cases) {
     auto keys = decode(c.bytes);
     ASSERT_EQ(keys.size(), 1u) << c.terminal << " " << c.bytes.substr(1);
-    EXPECT_EQ(keys[0], c.key) << c.terminal << " " << c.bytes.substr(1) << " gave " << describe(keys[0]);
+    EXPECT_EQ(keys[0], c.key) << c.terminal << " " << c.bytes.substr(1) << " gave " << codesOf(keys[0]);
   }
 }
 
@@ -316,7 +316,7 @@ TEST(KeyDecoder, MalformedUtf8AndNulAreRefusedNeverControlKeys) {
     std::vector<Key> keys = decode(c.bytes);
     ASSERT_FALSE(keys.empty()) << c.what;
     for (const Key& k : keys) {
-      EXPECT_EQ(k.kind, Key::Kind::Refused) << c.what << ": " << describe(k);
+      EXPECT_EQ(k.kind, Key::Kind::Refused) << c.what << ": " << codesOf(k);
     }
   }
   // The byte after a malformed start is read afresh.
@@ -345,7 +345,7 @@ TEST(KeyDecoder, NoByteFromF5UpStartsASequence) {
   for (int lead = 0xF5; lead <= 0xFF; ++lead) {
     std::vector<Key> keys = decode(std::string(1, static_cast<char>(lead)) + "\x80\x83\xA9");
     ASSERT_EQ(keys.size(), 4u) << std::hex << lead;
-    for (const Key& k : keys) EXPECT_EQ(k.kind, Key::Kind::Refused) << std::hex << lead << ": " << describe(k);
+    for (const Key& k : keys) EXPECT_EQ(k.kind, Key::Kind::Refused) << std::hex << lead << ": " << codesOf(k);
   }
 }
 

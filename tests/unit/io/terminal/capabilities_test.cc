@@ -6,14 +6,12 @@
 
 #include <algorithm>
 
+#include "described_as.h"
+
 namespace qz {
 namespace {
 
-terminfo::Description describedAs(std::map<std::string, std::string, std::less<>> strings) {
-  terminfo::Description d;
-  d.strings = std::move(strings);
-  return d;
-}
+using test::describedAs;
 
 const std::string kCup = "\x1B[%i%p1%d;%p2%dH";
 

@@ -8,16 +8,13 @@
 #include <array>
 #include <map>
 
+#include "described_as.h"
 #include "io/console/key_decoder.h"
 
 namespace qz {
 namespace {
 
-terminfo::Description describedAs(std::map<std::string, std::string, std::less<>> strings) {
-  terminfo::Description d;
-  d.strings = std::move(strings);
-  return d;
-}
+using test::describedAs;
 
 TEST(DescribedKeys, OnlyEscapeSequencesAreTaken) {
   auto keys = describedKeys(describedAs(

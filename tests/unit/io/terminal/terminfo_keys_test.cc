@@ -25,7 +25,7 @@ TEST(TerminfoKeys, EveryDescribedKeyDecodesForCommonTerminals) {
         d->flush();
         auto key = d->next();
         ASSERT_TRUE(key.has_value()) << term;
-        EXPECT_EQ(*key, meaning) << term << " " << sequence.substr(1) << " gave " << describe(*key)
+        EXPECT_EQ(*key, meaning) << term << " " << sequence.substr(1) << " gave " << codesOf(*key)
                                  << (d == &builtIn ? " (built-in forms)" : "");
         EXPECT_FALSE(d->hasKey()) << term << " " << sequence.substr(1);
       }
@@ -68,7 +68,7 @@ TEST(TerminfoKeys, KeysThatDifferFromXtermDecodeFromTheirDescription) {
     described.flush();
     auto key = described.next();
     ASSERT_TRUE(key.has_value()) << c.term;
-    EXPECT_EQ(*key, Key::extended(c.scan)) << c.term << " " << c.capability << " gave " << describe(*key);
+    EXPECT_EQ(*key, Key::extended(c.scan)) << c.term << " " << c.capability << " gave " << codesOf(*key);
     EXPECT_FALSE(described.hasKey()) << c.term << " " << c.capability << ": one key, nothing after it";
     ++checked;
   }

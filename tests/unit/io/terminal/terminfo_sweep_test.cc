@@ -195,7 +195,7 @@ TEST_P(InstalledDescriptionSweep, EachDecodesItsKeysAndDrawsWithItsOwnSequences)
       decoder.flush();
       auto key = decoder.next();
       bool ok = key && texts.count(std::string(key->text())) != 0 && !decoder.hasKey();
-      if (!ok) failures.push_back(term + " key " + sequence.substr(1) + " gave " + (key ? describe(*key) : "none"));
+      if (!ok) failures.push_back(term + " key " + sequence.substr(1) + " gave " + (key ? codesOf(*key) : "none"));
       decoder.discardKeys();
       ++keysChecked;
     }
@@ -210,7 +210,7 @@ TEST_P(InstalledDescriptionSweep, EachDecodesItsKeysAndDrawsWithItsOwnSequences)
       decoder.flush();
       auto key = decoder.next();
       if (!key || *key != Key::ordinary(static_cast<std::uint8_t>(c))) {
-        failures.push_back(term + " keypad " + std::string(sequence + 1) + " gave " + (key ? describe(*key) : "none"));
+        failures.push_back(term + " keypad " + std::string(sequence + 1) + " gave " + (key ? codesOf(*key) : "none"));
       }
       decoder.discardKeys();
     }
