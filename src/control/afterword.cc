@@ -92,6 +92,14 @@ std::string afterFatalReport(int trappedNumber, int handOverNumber, const std::s
   }
 }
 
+std::string afterSharedDirectory(int trappedNumber, const std::string& dir, bool open) {
+  // Running qzsetup here would not help: the way out is another directory.
+  return opening(trappedNumber) + "the current directory " + printablePath(dir) +
+         " is one that other users may write, so the setup program " + kSetupProgramName + " is not run there" +
+         (open ? std::string(", nor ") + kConfigFileName + " read" : std::string()) +
+         ": run quillzap in a directory of your own, and qzsetup there to write its " + kConfigFileName;
+}
+
 std::string afterFailedWriteOut(int trappedNumber, int number, const std::string& writing) {
   std::string what = writing.empty() ? std::string("the files") : printablePath(writing);
   return opening(trappedNumber) + "then " + what + " could not be written out (" + messageOf(number) +

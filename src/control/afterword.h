@@ -15,6 +15,11 @@ namespace qz {
 /// errno with which QZSETUP.EXE could not be opened (0 when not known).
 std::string afterFatalReport(int trappedNumber, int handOverNumber, const std::string& setupProgram, int openErr = 0);
 
+/// The setup program was not run because the current directory dir is one
+/// other users may write; open: they may change what is in it (no sticky bit),
+/// so QUILLZAP.CFG is not read there either.
+std::string afterSharedDirectory(int trappedNumber, const std::string& dir, bool open);
+
 /// The files could not be written out before the hand-over: writing (the
 /// file open for writing, or "") failed with number after trappedNumber.
 std::string afterFailedWriteOut(int trappedNumber, int number, const std::string& writing);

@@ -50,6 +50,12 @@ RunOutcome handOver(Session& session, Disk& disk, Host& host, int trappedNumber)
   try {
     setup = findSetupProgram(disk, openErr);
   } catch (const Failure& inside) {
+    // Refused for where it lies: no setup program can be run from here.
+    DirectoryHold hold = disk.holdOf(disk.currentDirectory());
+    if (inside.number() == kPathFileAccessError && openErr != EISDIR && hold != DirectoryHold::Own) {
+      return fatalReport(session, inside.number(), inside.location(),
+                         afterSharedDirectory(trappedNumber, disk.currentDirectory(), hold == DirectoryHold::Open));
+    }
     return fatalReport(session, inside.number(), inside.location(),
                        afterFatalReport(trappedNumber, inside.number(), host.ownSetupProgram(), openErr));
   }

@@ -24,6 +24,7 @@ struct Current {
   std::string problem;     // why it cannot be written, found before any question
   bool untrusted = false;  // there, but another user's or open to others: not read
   bool throughLink = false;
+  bool secondName = false;  // there, the user's own, but with another name too
   std::optional<ConfigItems> items;
 };
 
@@ -40,6 +41,12 @@ std::string followLink(Disk& disk, const std::string& path, std::string& problem
 // Found before the first question, so that nothing is typed in vain.
 std::string writeProblem(Disk& disk, const std::string& target) {
   std::string dir = directoryOf(target);
+  // quillzap would refuse the new file as it refuses the old one.
+  if (disk.holdOf(dir) == DirectoryHold::Open) {
+    return "the directory " + dir +
+           " can be changed by other users, and quillzap reads QUILLZAP.CFG only from a directory nobody else can "
+           "change; run qzsetup in a directory of your own";
+  }
   Replaceable r = disk.mayReplace(target);
   switch (r.answer) {
     case Replaceable::Answer::Yes: return {};
@@ -66,6 +73,7 @@ Current findCurrent(Disk& disk) {
   c.target = followLink(disk, path, c.problem);
   c.throughLink = c.target != path;
   if (c.problem.empty()) c.problem = writeProblem(disk, c.target);
+  c.secondName = disk.mayReplace(c.target).secondName;
   try {
     FileSlot slot(disk);
     ScriptState st;
@@ -116,7 +124,10 @@ int runSetup(Screen& screen, KeySource& keys, Disk& disk) {
     return kExitCutShort;
   }
   if (current.untrusted) {
-    screen.writeLine(current.name + " is not read: another user owns it, or others may change it.");
+    screen.writeLine(current.name + (current.secondName
+                                         ? " is not read: it has a second name (a hard link), which may lie where "
+                                           "another user can change it."
+                                         : " is not read: another user owns it, or others may change it."));
     screen.writeLine("Its values are not shown; the new file replaces it, for you alone.");
   }
   ConfigItems items;

@@ -71,6 +71,29 @@ expect_eq "status of a whole run" "$status" "0"
 expect_eq "last row of a whole run" "$(tail -n 1 <<<"$out")" "QUILLZAP.CFG written."
 expect_eq "what it wrote" "$(tr -d '\r' < QUILLZAP.CFG | tr '\n' '|')" "id|pw|dial|bye|dir|"
 
+# The user's own file with a second name is not read, and says so.
+ln QUILLZAP.CFG other.name
+set +e
+out=$(printf 'id\npw\ndial\nbye\ndir\n' | "$SETUP")
+status=$?
+set -e
+expect_eq "status with a second name" "$status" "0"
+expect_eq "why the file with a second name is not read" "$(sed -n 4,5p <<<"$out" | tr -d '\n')" \
+  "QUILLZAP.CFG is not read: it has a second name (a hard link), which may lie where another user can change it."
+rm other.name
+
+# In a directory others may change, quillzap would refuse the new file too:
+# nothing is asked, and the line says what is wrong.
+mkdir -m 777 open
+set +e
+out=$(cd open && "$SETUP" < /dev/null)
+status=$?
+set -e
+expect_eq "status in a directory others may change" "$status" "1"
+expect_eq "refusal in a directory others may change" "$(tail -n +4 <<<"$out" | tr -d '\n')" \
+  "qzsetup: cannot write QUILLZAP.CFG: the directory $WORK/open can be changed by other users, and quillzap reads QUILLZAP.CFG only from a directory nobody else can change; run qzsetup in a directory of your own."
+[ -e open/QUILLZAP.CFG ] && fail "qzsetup wrote QUILLZAP.CFG where quillzap will not read it"
+
 # Its own lines on standard error carry its own name: a final screen that
 # cannot be written, and a printer for a terminal.
 rm -f QUILLZAP.CFG

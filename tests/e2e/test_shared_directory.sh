@@ -118,7 +118,8 @@ expect_eq "the moved program's owner" "$(stat -c %u "$D/QZSETUP.EXE")" "0"
 run_qz 'C:\\DL\r'
 expect_eq "status with root's program moved into a sticky directory" "$status" "2"
 grep -aq "^uid=" "$D/out.txt" && fail "root's program moved in by another user ran as the setup program"
-grep -aq "another user can change it or the directory" "$D/out.txt" || fail "the line on standard error does not say why"
+grep -aqF "the current directory $D is one that other users may write, so the setup program QZSETUP.EXE is not run there: run quillzap in a directory of your own" "$D/out.txt" ||
+  fail "the line on standard error does not say why: $(cat "$D/out.txt")"
 
 # 6. In a directory anyone may change, another user moves one of the user's
 # old command files in as QUILLZAP.CFG: it is not read.
@@ -130,6 +131,8 @@ run_qz 'C:\\DL\r1mine\r5'
 expect_eq "status with a configuration in a directory others may change" "$status" "2"
 [ -e "$D/MINE.CMD" ] && fail "a command file was made from a configuration others could have put there"
 grep -aq "^quillzap: Path/File access error; " "$D/out.txt" || fail "the configuration was not refused"
+grep -aqF "the current directory $D is one that other users may write, so the setup program QZSETUP.EXE is not run there, nor QUILLZAP.CFG read: run quillzap in a directory of your own" "$D/out.txt" ||
+  fail "the line does not say that the directory is what is wrong: $(cat "$D/out.txt")"
 
 # 7. qzsetup, run by a third user, cannot replace another user's QUILLZAP.CFG
 # in a sticky directory: it says so before the first question.

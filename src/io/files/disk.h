@@ -46,11 +46,24 @@ struct Replaceable {
   };
   Answer answer = Answer::Yes;
   int err = 0;
+  bool secondName = false;  ///< the file there has another name too (a hard link)
+};
+
+/// Who besides the user may change what a directory holds.
+enum class DirectoryHold {
+  Own,     ///< nobody else: the user's or root's, and nobody else may write it
+  Shared,  ///< others may add to it, but only with the sticky bit (as /tmp)
+  Open,    ///< others may rename or remove what is in it (no sticky bit, or another user's)
 };
 
 class Disk {
  public:
   virtual ~Disk() = default;
+  /// Who else may change what the directory dir holds; Own when unknown.
+  virtual DirectoryHold holdOf(const std::string& dir) {
+    (void)dir;
+    return DirectoryHold::Own;
+  }
   /// A regular file that the user or root owns and nobody else may change, as
   /// ssh asks of its files, with no second name (hard link), in a directory
   /// that holds it as openProgram asks: only such a file is trusted to say what

@@ -131,6 +131,14 @@ class PosixDisk final : public Disk {
     return ::lstat(path.c_str(), &st) == 0;
   }
 
+  DirectoryHold holdOf(const std::string& dir) override {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return DirectoryHold::Own;
+    if (!ownedByUserOrRoot(st)) return DirectoryHold::Open;
+    if (!othersMayWrite(st)) return DirectoryHold::Own;
+    return (st.st_mode & S_ISVTX) != 0 ? DirectoryHold::Shared : DirectoryHold::Open;
+  }
+
   Replaceable mayReplace(const std::string& path) override {
     using Answer = Replaceable::Answer;
     struct stat file {};
@@ -146,7 +154,9 @@ class PosixDisk final : public Disk {
         holder.st_uid != me) {
       return {Answer::OwnerOnly};
     }
-    return {};
+    Replaceable yes;
+    yes.secondName = there && file.st_nlink > 1;
+    return yes;
   }
 
   int followOwnLinks(const std::string& path, std::string& target) override {
