@@ -693,7 +693,12 @@ TEST_F(Failing, AnInternalFailureGoesStraightToTheFatalReport) {
   RunOutcome outcome = runProgram(session, disk_, host_);
   afterword_ = outcome.afterword;
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_EQ(rowText(screen_, 16).substr(0, 71),
+  int prompt = 0;  // the menu's choice prompt, found by its text
+  for (int r = 1; r <= Screen::kRows && prompt == 0; ++r) {
+    if (rowText(screen_, r).find("Enter your choice") != std::string::npos) prompt = r;
+  }
+  ASSERT_NE(prompt, 0) << "the menu was shown";
+  EXPECT_EQ(rowText(screen_, prompt + 1).substr(0, 71),
             "Unprintable error in line No line number in module QUILLZAP at address ")
       << "below the menu's choice prompt";
   EXPECT_EQ(host_.replacedWith, "") << "no hand-over";
