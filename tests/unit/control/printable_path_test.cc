@@ -23,8 +23,12 @@ TEST(PrintablePath, EveryByteATerminalWouldActOnIsShownAsAQuestionMark) {
        "31m",
        "?31m"},  // C1 CSI as one byte
       {"M\xC3\xBCller/\xE2\x82\xAC/\xF0\x9F\x98\x80", "M\xC3\xBCller/\xE2\x82\xAC/\xF0\x9F\x98\x80"},
-      {"\xC2\xA0", "\xC2\xA0"},      // U+00A0, the first after C1
-      {"\xC3", "?"},                 // cut short
+      {"\xC2\xA0", "\xC2\xA0"},  // U+00A0, the first after C1
+      {"\xC3", "?"},             // cut short
+      {"\xC3"
+       "a/\xE2\x82"
+       "b",
+       "?a/??b"},                    // a lead byte whose next byte does not go on it
       {"\xC0\x9B", "??"},            // an overlong C1
       {"\xED\xA0\x80", "???"},       // a surrogate
       {"\xF4\x90\x80\x80", "????"},  // past U+10FFFF

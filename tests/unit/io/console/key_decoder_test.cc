@@ -166,13 +166,15 @@ TEST(KeyDecoder, SequencesFromTheTerminalDescriptionComeFirst) {
 
 TEST(KeyDecoder, FunctionKeysWithShiftCtrlOrAltHaveTheirOwnScanCodes) {
   const SeqCase cases[] = {
-      {"xterm shift", "\x1B[1;2P", ext(kShiftF1)},       {"xterm shift", "\x1B[1;2S", ext(kShiftF1 + 3)},
-      {"xterm shift", "\x1B[15;2~", ext(kShiftF1 + 4)},  {"xterm shift", "\x1B[24;2~", ext(kShiftF11 + 1)},
-      {"xterm ctrl", "\x1B[1;5P", ext(kCtrlF1)},         {"xterm ctrl", "\x1B[21;5~", ext(kCtrlF1 + 9)},
-      {"xterm ctrl-shift", "\x1B[23;6~", ext(kCtrlF11)}, {"xterm alt", "\x1B[1;3Q", ext(kAltF1 + 1)},
-      {"xterm alt", "\x1B[24;3~", ext(kAltF11 + 1)},     {"old xterm", "\x1BO2P", ext(kShiftF1)},
-      {"rxvt shift", "\x1B[11$", ext(kShiftF1)},         {"rxvt ctrl", "\x1B[11^", ext(kCtrlF1)},
-      {"rxvt ctrl-shift", "\x1B[12@", ext(kCtrlF1 + 1)}, {"rxvt ctrl", "\x1B[8^", ext(kCtrlEnd)},
+      {"modifier 1 is none", "\x1B[1;1P", ext(kF1)},      {"modifier 1 is none", "\x1B[15;1~", ext(kF1 + 4)},
+      {"modifier 1 is none", "\x1B[21;1~", ext(kF1 + 9)}, {"modifier 1 is none", "\x1B[24;1~", ext(kF12)},
+      {"xterm shift", "\x1B[1;2P", ext(kShiftF1)},        {"xterm shift", "\x1B[1;2S", ext(kShiftF1 + 3)},
+      {"xterm shift", "\x1B[15;2~", ext(kShiftF1 + 4)},   {"xterm shift", "\x1B[24;2~", ext(kShiftF11 + 1)},
+      {"xterm ctrl", "\x1B[1;5P", ext(kCtrlF1)},          {"xterm ctrl", "\x1B[21;5~", ext(kCtrlF1 + 9)},
+      {"xterm ctrl-shift", "\x1B[23;6~", ext(kCtrlF11)},  {"xterm alt", "\x1B[1;3Q", ext(kAltF1 + 1)},
+      {"xterm alt", "\x1B[24;3~", ext(kAltF11 + 1)},      {"old xterm", "\x1BO2P", ext(kShiftF1)},
+      {"rxvt shift", "\x1B[11$", ext(kShiftF1)},          {"rxvt ctrl", "\x1B[11^", ext(kCtrlF1)},
+      {"rxvt ctrl-shift", "\x1B[12@", ext(kCtrlF1 + 1)},  {"rxvt ctrl", "\x1B[8^", ext(kCtrlEnd)},
       {"xterm ctrl", "\x1B[1;5A", ext(kCtrlUp)},
   };
   expectEachIsOneKey(cases);
@@ -328,6 +330,10 @@ TEST(KeyDecoder, MalformedUtf8AndNulAreRefusedNeverControlKeys) {
                    "a"),
             (std::vector<Key>{Key::refused(), Key::refused(), byte('a')}))
       << "past U+10FFFF the byte after F4 starts afresh";
+  // A surrogate is no character: ED takes 80..9F only, so each byte of ED A0 80
+  // is refused on its own, as a run of bad bytes is, one beep each.
+  EXPECT_EQ(decode("\xED\xA0\x80"), (std::vector<Key>{Key::refused(), Key::refused(), Key::refused()}));
+  EXPECT_EQ(decode("\xED\x9F\xBF"), std::vector<Key>{Key::refused()}) << "U+D7FF, the last before them: one character";
 }
 
 // A character the code page lacks is one refusal, one beep, whatever its lead byte.
