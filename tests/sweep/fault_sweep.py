@@ -5,6 +5,7 @@ default test command.
 
 usage: tests/sweep/fault_sweep.py [--build DIR] [--jobs N] [--errno NAME]
                                   [--signals LIST] [--stride K] [--only scripted|interactive]
+                                  [--calls NAME,...]
 
 Two sessions, each traced once with strace(1) to list its system calls:
 - scripted: the typical keys from a file, standard output to a file;
@@ -145,9 +146,10 @@ def one_interactive(d, qz, spec):
 
 
 # Calls no failure of which the program can meet: brk never fails with an
-# error (it gives the old break back, which the C library looks at), and the
-# first execve is strace's own.
-NEVER_FAIL = {"brk", "execve", "exit_group", "exit"}
+# error (it gives the old break back, which the C library looks at), the
+# process's own ids and umask have no failure, and the first execve is strace's own.
+NEVER_FAIL = {"brk", "execve", "exit_group", "exit", "getpid", "getppid", "gettid", "getpgrp", "getuid", "geteuid",
+              "getgid", "getegid", "umask"}
 
 
 def calls(trace_file):
@@ -206,6 +208,7 @@ def main():
     ap.add_argument("--signals", default=",".join(CATCHABLE))
     ap.add_argument("--stride", type=int, default=1)
     ap.add_argument("--only", choices=["scripted", "interactive"])
+    ap.add_argument("--calls", help="only the calls of these names (ioctl,write)")
     ap.add_argument("--one-interactive", nargs=3, help=argparse.SUPPRESS)
     a = ap.parse_args()
     if a.one_interactive:
@@ -225,13 +228,15 @@ def main():
             broken += judge(kind, "-", "untouched", base)
             every, start = calls(trace)
             points = [c for c in every[start:] if c[0] not in NEVER_FAIL][::a.stride]
+            if a.calls:
+                points = [c for c in points if c[0] in a.calls.split(",")]
             work = []
             for name, k in points:
                 work.append(("%s#%d" % (name, k), a.errno, None, "%s:error=%s:when=%d" % (name, a.errno, k)))
                 for s in sigs:
                     work.append(("%s#%d" % (name, k), "SIG" + s, getattr(signal, "SIG" + s),
                                  "%s:signal=SIG%s:when=%d" % (name, s, k)))
-            if kind == "interactive":
+            if kind == "interactive" and not a.calls:
                 for i in range(len(KEYS)):
                     for s in STOPS:
                         work.append(("key %d" % i, "SIG%s then fg" % s, None, ("stop", i, s)))

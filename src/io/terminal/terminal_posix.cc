@@ -111,6 +111,9 @@ class PosixTerminal final : public Terminal {
     const std::optional<terminfo::Description>* own = nullptr;
     if (inTty_ || outTty_) own = &terminfo::ownDescription(outTty_ ? STDOUT_FILENO : STDIN_FILENO);
     if (inTty_ && tcgetattr(STDIN_FILENO, &savedModes) != 0) setup_.rawModeError = errno;
+    // The way back from a fault is ready before the modes change: a fault from
+    // then on gives the terminal its modes back.
+    signals::onFatal(emergencyRestore);
     if (inTty_ && setup_.rawModeError == 0) {
       modesSaved = true;
       struct termios& raw = rawModes_;
@@ -144,7 +147,6 @@ class PosixTerminal final : public Terminal {
     }
     setup_.escapeDelayMs = escapeDelayFrom(std::getenv("ESCDELAY"));
     if (outTty_) crash::setExitBytes(setup_.caps.resetShape + setup_.caps.showCursor + setup_.caps.keypadOff);
-    signals::onFatal(emergencyRestore);
     updateSize();
   }
 
