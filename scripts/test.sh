@@ -54,6 +54,15 @@ if cmake --build build-release -j"$jobs" >/dev/null; then passed; else
   failed
 fi
 
+step release-clang "Release build, tests included (clang, warnings are errors)"
+# FORTIFY's inline wrappers meet only clang's optimised builds: a packager may
+# build with either compiler.
+CC=clang CXX=clang++ cmake -S . -B build-release-clang -DCMAKE_BUILD_TYPE=Release -DQZ_WERROR=ON >/dev/null || stop
+if cmake --build build-release-clang -j"$jobs" >/dev/null; then passed; else
+  cmake --build build-release-clang 2>&1 | tail -n 30
+  failed
+fi
+
 step man "man pages"
 if scripts/lint-man.sh build/man/quillzap.1 build/man/qzsetup.1; then passed; else failed; fi
 
