@@ -53,8 +53,21 @@ trap 'rm -f "$tmp"' EXIT
   echo "- unhardened: build type None, \`-g -O2 -fno-pie\`, \`-DQZ_HARDENING=OFF\`, not PIE (\`-no-pie\`), shared libstdc++6"
   both=build-hardening-both/quillzap
   if [ "$(uname -m)" = x86_64 ]; then
+    # Each function by its name: the compiler's clones (" [clone .constprop.0]")
+    # and the parameter list (the last parenthesis and what it holds) left off.
     probed=$(objdump -d --no-show-raw-insn -C "$both" | awk '
-      /^[0-9a-f]+ <.*>:$/ { fn = $0; sub(/^[0-9a-f]+ </, "", fn); sub(/>:$/, "", fn); sub(/\(.*/, "", fn) }
+      function bare(f,   i, depth, c) {
+        gsub(/ \[clone [^]]*\]/, "", f)
+        sub(/ const$/, "", f)
+        if (substr(f, length(f)) != ")") return f
+        for (i = length(f); i > 0; i--) {
+          c = substr(f, i, 1)
+          if (c == ")") depth++
+          else if (c == "(" && --depth == 0) return substr(f, 1, i - 1)
+        }
+        return f
+      }
+      /^[0-9a-f]+ <.*>:$/ { fn = $0; sub(/^[0-9a-f]+ </, "", fn); sub(/>:$/, "", fn); fn = bare(fn) }
       /sub +\$0x1000,%rsp/ && !(fn in seen) { seen[fn] = 1; n++; names = names (n > 1 ? ", " : "") "`" fn "`" }
       END { print n + 0 ": " names }')
     echo "- functions of the both build's quillzap that stack-clash protection probes page by page (a frame over 4 KiB: \`sub \$0x1000,%rsp\` in \`objdump -d\`): ${probed%%:*} (${probed#*: })"

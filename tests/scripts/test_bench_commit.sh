@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The commit that heads each figure file (bench/commit.sh), in a repository of
 # its own: a figure file just written is no change to the code, a change to a
-# source, the build or the packaging is, and a commit handed on is kept.
+# source, the build or the packaging (the README is in the package) is, and a
+# commit handed on is kept.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 command -v git > /dev/null || { echo "skipped: no git"; exit 77; }
@@ -12,7 +13,7 @@ cd "$scratch" || exit 1
 g() { git -c user.name=bench -c user.email=bench@example.org -c commit.gpgsign=false "$@" > /dev/null; }
 g init -q .
 mkdir -p src bench debian
-for f in src/a.cc bench/results.md bench/run.sh CMakeLists.txt debian/rules README.md; do echo one > "$f"; done
+for f in src/a.cc bench/results.md bench/run.sh CMakeLists.txt debian/rules README.md LICENSE; do echo one > "$f"; done
 g add -A
 g commit -q -m one
 head=$(git rev-parse --short HEAD)
@@ -22,7 +23,8 @@ fails=0
 cases=(
   "|$head"
   "bench/results.md|$head"
-  "README.md|$head"
+  "README.md|$head with uncommitted changes to the code"
+  "LICENSE|$head"
   "src/a.cc|$head with uncommitted changes to the code"
   "bench/run.sh|$head with uncommitted changes to the code"
   "CMakeLists.txt|$head with uncommitted changes to the code"
