@@ -271,7 +271,7 @@ void Renderer::drawRow(const Screen& screen, int r, std::string& out) {
   int first = nextDifference(model, shown_.cellsOf(r), 1);
   if (first > Screen::kCols) return;
   int shift = tailShift(model, shown_.cellsOf(r), first, bool(caps_.dch), bool(caps_.ich));
-  bool erasing = erasingMayPay(model, shown_.cellsOf(r));
+  bool erasing = erasingMayPay(model, shown_.cellsOf(r), first);
   int blankHead = erasingHeadMayPay(model, shown_.cellsOf(r));
   if (shift == 0 && !erasing && blankHead == 0) return drawDifferences(shown_, model, r, first, out);
 
@@ -279,7 +279,7 @@ void Renderer::drawRow(const Screen& screen, int r, std::string& out) {
   std::string bestBytes;
   drawDifferences(best, model, r, first, bestBytes);
   size_t bestCost = costWithCursor(screen, best, bestBytes);
-  auto consider = [&](const Shown& trial, std::string& bytes) {
+  auto consider = [&](Shown& trial, std::string& bytes) {
     if (size_t cost = costWithCursor(screen, trial, bytes); cost < bestCost) {
       best = trial;
       bestBytes.swap(bytes);
@@ -327,11 +327,23 @@ void Renderer::drawRow(const Screen& screen, int r, std::string& out) {
 }
 
 // Whether an erase to the end of the row may beat the plain way: the terminal
-// still shows something where the model's row has its blank tail.
-bool Renderer::erasingMayPay(const std::uint8_t* model, const std::uint8_t* shown) const {
+// still shows something where the model's row has its blank tail, and the
+// plain way's blanks and the way back over them could cost more than el (not
+// so for one cell, as after Backspace at the end of a reply).
+bool Renderer::erasingMayPay(const std::uint8_t* model, const std::uint8_t* shown, int first) const {
   if (caps_.el.empty()) return false;
+  // Most frames after a key end in a cell written, or blank one or two: no
+  // erase can pay, and that is told by the last change alone.
+  int lastChange = lastDifference(model, shown, first);
+  auto el = static_cast<int>(caps_.el.size());
+  if (model[lastChange - 1] != ' ' || 2 * (lastChange - first + 1) <= el) return false;
   int from = blankTail(model);
-  return from <= Screen::kCols && !blank(shown + from - 1, Screen::kCols - from + 1);
+  if (from > Screen::kCols) return false;
+  int last = Screen::kCols;  // the last cell of the tail the terminal shows something in
+  while (last >= from && shown[last - 1] == ' ') --last;
+  int firstShown = from;  // and the first
+  while (firstShown <= last && shown[firstShown - 1] == ' ') ++firstShown;
+  return 2 * (last - firstShown + 1) > el;
 }
 
 // The last column of the model row's blank head where the terminal still
@@ -341,8 +353,11 @@ int Renderer::erasingHeadMayPay(const std::uint8_t* model, const std::uint8_t* s
   if (caps_.el1.empty()) return 0;
   int head = 0;  // the model's row is blank up to here
   while (head < Screen::kCols && model[head] == ' ') ++head;
-  if (head == 0 || head == Screen::kCols || blank(shown, head)) return 0;
-  return head;
+  if (head == 0 || head == Screen::kCols) return 0;
+  // Blanks written over fewer cells than el1 has bytes are never longer.
+  int first = 0;  // the first cell of the head the terminal shows something in
+  while (first < head && shown[first] == ' ') ++first;
+  return head - first > static_cast<int>(caps_.el1.size()) ? head : 0;
 }
 
 // The terminal's own deletion or insertion of cells at `first`: the rest of
@@ -365,11 +380,18 @@ void Renderer::shiftCells(Shown& shown, int r, int first, int shift, std::string
   }
 }
 
-// A row's bytes and the cursor's way on after them to where the screen shows it.
-size_t Renderer::costWithCursor(const Screen& screen, Shown shown, const std::string& bytes) const {
+// A row's bytes and the cursor's way on after them to where the screen shows
+// it. The way is worked out from the shown cursor, which is put back after: no
+// copy of the cells for each way weighed.
+size_t Renderer::costWithCursor(const Screen& screen, Shown& shown, const std::string& bytes) const {
   const Cursor& cur = screen.cursor();
   std::string way;
-  if (cur.visible) moveTo(shown, cur.row, std::min(cur.col, Screen::kCols), way);
+  if (cur.visible) {
+    bool known = shown.cursorKnown;
+    int row = shown.row, col = shown.col;
+    moveTo(shown, cur.row, std::min(cur.col, Screen::kCols), way);
+    shown.cursorKnown = known, shown.row = row, shown.col = col;
+  }
   return bytes.size() + way.size();
 }
 

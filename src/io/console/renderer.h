@@ -53,10 +53,10 @@ class Renderer {
   void drawCells(const Screen& screen, std::string& out);
   void drawRow(const Screen& screen, int row, std::string& out);
   void drawDifferences(Shown& shown, const std::uint8_t* model, int row, int first, std::string& out) const;
-  bool erasingMayPay(const std::uint8_t* model, const std::uint8_t* shown) const;
+  bool erasingMayPay(const std::uint8_t* model, const std::uint8_t* shown, int first) const;
   int erasingHeadMayPay(const std::uint8_t* model, const std::uint8_t* shown) const;
   void shiftCells(Shown& shown, int row, int first, int shift, std::string& out) const;
-  size_t costWithCursor(const Screen& screen, Shown shown, const std::string& bytes) const;
+  size_t costWithCursor(const Screen& screen, Shown& shown, const std::string& bytes) const;
   void placeCursor(const Screen& screen, std::string& out);
   void moveTo(Shown& shown, int row, int col, std::string& out) const;
   void alongRow(const Shown& shown, int from, int col, const std::string& lead, Ways& ways) const;
