@@ -2,12 +2,16 @@
 # sane, and the process ends by that signal.
 source "$(dirname "$0")/lib.sh"
 sample_config
-start
-type_text 'C:\DL'; send Enter
-wait_for "Enter your choice"
-type_text 1; wait_for "Enter cmd filename:"
-type_text term; send Enter
-wait_for "Enter your choice"
+# A run at the menu again after choice 1 made TERM.CMD (its 23 lines buffered).
+at_menu_with_term_cmd() {
+  start
+  type_text 'C:\DL'; send Enter
+  wait_for "Enter your choice"
+  type_text 1; wait_for "Enter cmd filename:"
+  type_text term; send Enter
+  wait_for "Enter your choice"
+}
+at_menu_with_term_cmd
 type_text 4; wait_for "Enter Filename to Download:"
 type_text a.zip; send Enter
 type_text half
@@ -24,12 +28,7 @@ expect_sane_terminal
 FORGER=${QZ_FORGED_SIGNAL:-}
 if [ -n "$FORGER" ] && [ -x "$FORGER" ]; then
   rm -f "$WORK/exit.txt" "$WORK/stty.after" "$WORK/TERM.CMD"
-  start
-  type_text 'C:\DL'; send Enter
-  wait_for "Enter your choice"
-  type_text 1; wait_for "Enter cmd filename:"
-  type_text term; send Enter
-  wait_for "Enter your choice"
+  at_menu_with_term_cmd
   pid=$(pgrep -P "$(tmx display -p -t 0 '#{pane_pid}')" -x quillzap)
   "$FORGER" "$pid" "$(kill -l SEGV)" || fail "the forged SIGSEGV could not be sent"
   expect_eq "status after a forged SIGSEGV" "$(wait_exit)" "139"
