@@ -130,9 +130,11 @@ e2e_tests() { ctest_in_build e2e -L e2e; }
 # The package's own test as autopkgtest runs it (needs-root): on the installed package.
 package_test() {
   in_root sh -c 'dpkg -i /home/builder/quillzap_*.deb' || return 1
-  in_root sh -c 'cd /home/builder/quillzap && AUTOPKGTEST_ARTIFACTS=$(mktemp -d) sh debian/tests/e2e'
+  rm -rf "$root/home/builder/artifacts" && mkdir "$root/home/builder/artifacts"
+  in_root sh -c 'cd /home/builder/quillzap && AUTOPKGTEST_ARTIFACTS=/home/builder/artifacts sh debian/tests/e2e'
   local status=$?
   in_root dpkg -r quillzap > /dev/null
+  rm -rf "$log/package_test" && cp -r "$root/home/builder/artifacts" "$log/package_test"
   return $status
 }
 # A command file past 4 GiB: one run with its keys from a pipe, many names to
@@ -182,12 +184,13 @@ for step in ("unit", "e2e"):
         else:
             for r in reasons:
                 print(f"- {name}, in part: {r.strip()}")
-try:
-    for line in open(os.path.join(log, "package_test.log"), errors="replace"):
-        if line.startswith("SKIP "):
-            print("- debian/tests/e2e " + line[5:].rstrip())
-except OSError:
-    pass
+# The package's own test: each script's log, kept from its artifacts.
+tests = os.path.join(log, "package_test")
+for name in sorted(os.listdir(tests)) if os.path.isdir(tests) else []:
+    lines = open(os.path.join(tests, name), errors="replace").read().splitlines()
+    reasons = [l.strip() for l in lines if l.startswith("skipped")]
+    if reasons:
+        print(f"- debian/tests/e2e {name[:-4]}: {'; '.join(reasons)}")
 PY
 }
 
