@@ -125,7 +125,10 @@ extern "C" ssize_t read(int fd, void* buf, size_t n) {
 
 extern "C" int ppoll(struct pollfd* fds, nfds_t nfds, const struct timespec* timeout, const sigset_t* mask) {
   using PpollFn = int (*)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*);
-  static PpollFn next = reinterpret_cast<PpollFn>(dlsym(RTLD_NEXT, "ppoll"));
+  // The C library's own by the name this definition took: with 64-bit time on
+  // a 32-bit machine the header makes it __ppoll64, and "ppoll" takes a 32-bit time.
+  constexpr const char* kSymbol = sizeof(time_t) > sizeof(long) ? "__ppoll64" : "ppoll";
+  static PpollFn next = reinterpret_cast<PpollFn>(dlsym(RTLD_NEXT, kSymbol));
   parse();
   for (nfds_t i = 0; i < nfds; ++i) {
     if (fds[i].fd == STDIN_FILENO) signalBeforeWait();
