@@ -1,11 +1,15 @@
 // The one file that includes the terminfo header.
 #include "io/terminal/terminfo.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "io/terminal/key_capabilities.h"
+#include "io/terminal/screen_capabilities.h"
 #include "io/terminal/terminfo_trust.h"
 
 // The terminfo header defines short macro names; keep it below everything else.
@@ -18,14 +22,6 @@ extern char** environ;  // the descriptions are looked up with the trusted varia
 
 namespace qz::terminfo {
 namespace {
-
-// The strings the screen needs; the keys' are in key_capabilities.h.
-constexpr const char* kScreenNames[] = {
-    "clear", "ed",    "cup",   "civis", "cnorm", "bel",  "Ss",   "Se",
-    "acsc",  "smacs", "rmacs", "enacs", "smkx",  "rmkx", "sgr0",
-};
-// The motions and edits within a row that cost fewer bytes than placing the cursor.
-constexpr const char* kRowEdits[] = {"cr", "cub1", "cuf1", "cub", "cuf", "hpa", "el", "el1", "dch1", "dch", "ich"};
 
 // Padding ($<5>, $<2/>) is for real serial lines; a terminal emulator shows it as text.
 std::string withoutPadding(std::string s) {
@@ -85,6 +81,20 @@ std::optional<Description> describe(const char* term) {
 const std::optional<Description>& ownDescription(int fd) {
   static const std::optional<Description> own = loaded(nullptr, fd);
   return own;
+}
+
+bool isRead(std::string_view name) {
+  auto named = [name](const char* read) { return name == read; };
+  return std::any_of(std::begin(kScreenNames), std::end(kScreenNames), named) ||
+         std::any_of(std::begin(kRowEdits), std::end(kRowEdits), named) ||
+         std::any_of(std::begin(kKeyCapabilities), std::end(kKeyCapabilities),
+                     [name](const KeyCapability& key) { return name == key.name; });
+}
+
+std::string_view Description::get(std::string_view name) const {
+  if (!isRead(name)) throw std::logic_error("a terminfo string that is never read: " + std::string(name));
+  auto it = strings.find(name);
+  return it == strings.end() ? std::string_view() : std::string_view(it->second);
 }
 
 std::string withParameters(std::string_view cap, int p1, int p2) {

@@ -16,12 +16,15 @@ struct Description {
   bool hardCopy = false;  ///< hc: a printer, which cannot show a screen
   bool generic = false;   ///< gn: a stand-in for a terminal that is not known
 
-  /// The named string, or "" when the description has none.
-  std::string_view get(std::string_view name) const {
-    auto it = strings.find(name);
-    return it == strings.end() ? std::string_view() : std::string_view(it->second);
-  }
+  /// The named string, or "" when the description has none. A name that the
+  /// reader never reads would always be "": asking for one throws
+  /// std::logic_error, so every test that builds capabilities catches it.
+  std::string_view get(std::string_view name) const;
 };
+
+/// Whether the reader reads the string of that name (the screen's, the row
+/// edits' and the keys' lists).
+bool isRead(std::string_view name);
 
 /// The installed description of term, or nothing when it is not installed.
 std::optional<Description> describe(const char* term);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "described_as.h"
+#include "io/terminal/screen_capabilities.h"
 
 namespace qz {
 namespace {
@@ -252,6 +254,23 @@ TEST(Capabilities, PrintersAndTypesThatCannotMoveTheCursorAreRefused) {
        "such as xterm"},
   };
   for (const auto& c : cases) EXPECT_EQ(refusalOf(c.d, c.term, "qz"), c.refusal) << c.term;
+}
+
+// Every string the capabilities ask for is one the reader reads: a name
+// misspelt or left out of the reader's lists would be "" on every terminal.
+TEST(Capabilities, AskOnlyForTheStringsTheReaderReads) {
+  EXPECT_THROW((void)describedAs({}).get("civi"), std::logic_error);
+  std::map<std::string, std::string, std::less<>> every;
+  for (const char* name : terminfo::kScreenNames) every[name] = "\x1B[?9z";
+  for (const char* name : terminfo::kRowEdits) every[name] = "\x1B[%p1%dz";
+  every["cup"] = kCup;
+  every["acsc"] = "qqxx";
+  for (const char* term : {"xterm", "linux", "screen", "vt100"}) {
+    for (bool full : {true, false}) {
+      auto strings = full ? every : std::map<std::string, std::string, std::less<>>{{"cup", kCup}};
+      EXPECT_NO_THROW(capabilitiesOf(describedAs(strings), term, Multiplexer::None, asciiGlyphs())) << term;
+    }
+  }
 }
 
 }  // namespace
