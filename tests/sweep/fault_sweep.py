@@ -23,7 +23,7 @@ The promises checked for each run:
   signal delivered), and 0 or 128+N when nothing but a signal came;
 - nothing lost: the command file is the golden one, or (for a status other than
   0 and 3, which promise it whole) a part of it from its start, ending at a
-  whole line unless a failed write cut it;
+  whole line after a signal other than a crash's;
 - the terminal's modes back (interactive): as they were before the job started.
 Prints one line per broken promise and a summary of points tried and promises kept.
 """
@@ -38,6 +38,9 @@ DEADLINE = 20
 CATCHABLE = ["HUP", "INT", "QUIT", "USR1", "USR2", "PIPE", "ALRM", "TERM", "CHLD", "CONT", "WINCH", "URG",
              "XCPU", "XFSZ", "VTALRM", "PROF", "IO", "PWR", "SYS", "TRAP", "ABRT", "BUS", "FPE", "ILL", "SEGV"]
 STOPS = ["TSTP", "TTIN", "TTOU"]
+# Delivered as strace does, these look like the kernel's own: a crash, after
+# which nothing more is written out, so the file may stop inside a line.
+CRASHES = {signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL, signal.SIGABRT, signal.SIGSYS, signal.SIGTRAP}
 
 
 def golden_body():
@@ -193,7 +196,7 @@ def judge(kind, point, how, r, signo=None):
         broken.append("status %s with the command file not whole (%d of %d bytes)" % (status, len(got), len(golden)))
     elif not golden.startswith(got):
         broken.append("the command file is not the golden one's start")
-    elif signo is not None and got and not got.endswith(b"\r\n"):
+    elif signo is not None and signo not in CRASHES and got and not got.endswith(b"\r\n"):
         broken.append("the command file ends inside a line")
     if kind == "interactive" and r.get("modes") is False:
         broken.append("terminal modes not back")
