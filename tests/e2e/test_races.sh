@@ -29,6 +29,16 @@ printf "$keys" | QZ_RACE="exclusive TEST.CMD 2" QZ_RACE_MARK=met timeout -k 2 20
 expect_eq "status after a name that turned up twice" "$status" "0"
 cmp -s <(sed '2,3d' TEST.CMD) <(sed '2,3d' "$GOLDEN/typical.cmd") || fail "TEST.CMD differs from the golden file"
 
+# The name turns up at every look: the looks are bounded, so the run ends
+# with the fatal report (status 2) instead of looking for ever.
+rm -f TEST.CMD met
+status=0
+printf "$keys" | QZ_RACE="exclusive TEST.CMD 1000000000" QZ_RACE_MARK=met timeout -k 2 20 env LD_PRELOAD="$SHIM" \
+  "$QZ" > /dev/null 2> err.txt || status=$?
+expect_eq "status after a name that turned up at every look" "$status" "2"
+[ ! -e TEST.CMD ] || fail "TEST.CMD made although its name turned up at every look"
+grep -q '^quillzap: Device I/O error' err.txt || fail "no fatal report after a name that turned up at every look: $(head -c 300 err.txt)"
+
 # SIGTERM just before the wait at the menu, once the command file is made: the
 # run ends by it at once, the file written out.
 for limit in 1024 40; do

@@ -80,6 +80,35 @@ TEST(DosName, LengthLimitCountsTheNameAsGivenNotTheWorkingDirectory) {
   EXPECT_EQ(normaliseName(given + "y", "/").failure, kBadFileName);
 }
 
+// The check the fuzzer holds every accepted name to: it must take a command
+// file's name with its extension and refuse every byte a name cannot hold,
+// or the fuzzer's check passes whatever normalisation lets through.
+TEST(DosName, OnePartObeysTheShortNameRules) {
+  const struct {
+    std::string_view part;
+    bool dos;
+  } cases[] = {
+      {"TEST.CMD", true},     {"TEST", true},    {"ABCDEFGH.CMD", true},
+      {"A.B", true},          {"..", false},     {"TEST.", true},
+      {"ABCDEFGHI", false},   {"A.CMDX", false}, {".CMD", false},
+      {"A.B.C", false},       {"", false},       {"test.cmd", false},
+      {"A*.CMD", false},      {"A?.CMD", false}, {"A\"B", false},
+      {"A+B", false},         {"A,B", false},    {"A:B", false},
+      {"A;B", false},         {"A<B", false},    {"A=B", false},
+      {"A>B", false},         {"A[B", false},    {"A]B", false},
+      {"A|B", false},         {"A/B", false},    {"A\\B", false},
+      {"A\x01.CMD", false},   {"A\x1F", false},  {"A-B_C.~1$", true},
+      {"\x80\xE9.CMD", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isDosPart(c.part), c.dos) << ::testing::PrintToString(std::string(c.part));
+  // Every part of an accepted name obeys them.
+  for (std::string_view name : {"test.cmd", "sub/abcdefghijkl", "a.cmdx", "C:\\DL\\X.cmd"}) {
+    NormalisedName n = normaliseName(name, "/work/dir");
+    ASSERT_EQ(n.failure, 0) << name;
+    EXPECT_TRUE(isDosPart(n.parts.back().text)) << name;
+  }
+}
+
 using DosNameOnDisk = test::ScratchDir;
 
 TEST_F(DosNameOnDisk, ExistingEntriesMatchInAnyCaseNewOnesAreUpperCase) {
