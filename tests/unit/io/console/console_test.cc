@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "fake_terminal.h"
 #include "io/console/exits.h"
@@ -237,6 +239,41 @@ TEST(Console, ASequenceCutShortResolvesAfterTheDelayWithoutSpinning) {
     EXPECT_EQ(promptedReply(c.screen(), c, "? "), "abx") << cut + 1;
     EXPECT_EQ(std::count(t.screenBytes.begin(), t.screenBytes.end(), '\a'), 1) << cut + 1 << ": one refused key";
     EXPECT_LE(t.readCount, 8) << cut + 1 << ": reads while nothing came";
+  }
+}
+
+// The pause before the last key prompt lasts its 300 ms: a key typed at any
+// moment of it, up to the one it ends at, is thrown away, and the first key
+// typed after it is the one the prompt gets.
+TEST(Console, APauseWaitsItsTimeAndTheKeysTypedMeanwhileAreThrownAway) {
+  struct Typed {
+    int quietMsBefore;
+    char key;
+  };
+  const struct {
+    std::vector<Typed> typed;
+    char wanted;
+  } cases[] = {
+      {{{0, 'a'}}, 'z'},
+      {{{150, 'a'}, {149, 'b'}}, 'z'},
+      {{{299, 'b'}, {1, 'c'}}, 'z'},
+      {{{0, 'a'}, {299, 'b'}, {2, 'c'}}, 'c'},
+      {{{301, 'c'}}, 'c'},
+  };
+  for (const auto& c : cases) {
+    FakeTerminal t;
+    std::string script;
+    for (const Typed& k : c.typed) {
+      if (k.quietMsBefore > 0) t.queueQuiet(k.quietMsBefore);
+      t.queueInput(std::string(1, k.key));
+      script += std::to_string(k.quietMsBefore) + " ms, " + k.key + "; ";
+    }
+    t.queueQuiet(1000);  // the pause may end inside this
+    t.queueInput("z");
+    Console console(t, t.setup());
+    console.pause(300);
+    console.discardPending();
+    EXPECT_EQ(console.wait(), Key::ordinary(c.wanted)) << script;
   }
 }
 
