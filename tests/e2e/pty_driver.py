@@ -4,10 +4,10 @@
 import fcntl, os, pty, select, signal, struct, termios, time
 
 
-def start(argv, env=None):
+def start(argv, env=None, size=None):
     """Starts argv in a new pseudo-terminal with TERM=xterm-256color (and env),
-    once the terminal's own modes are saved: returns the pid, the terminal and
-    those modes. The variables that say what the terminal is besides TERM
+    once the terminal's own modes are saved and its size (rows, columns) set,
+    when given: returns the pid, the terminal and those modes. The variables that say what the terminal is besides TERM
     (VTE_VERSION, TMUX, STY) are the test's to give, never the caller's own."""
     go_read, go_write = os.pipe()
     pid, fd = pty.fork()
@@ -21,6 +21,8 @@ def start(argv, env=None):
         os.execv(argv[0], argv)
     os.close(go_read)
     before = termios.tcgetattr(fd)
+    if size is not None:
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", size[0], size[1], 0, 0))
     os.write(go_write, b"g")
     os.close(go_write)
     return pid, fd, before
