@@ -9,7 +9,9 @@
 
 #include "fake_terminal.h"
 #include "io/console/exits.h"
+#include "io/prompt/key_prompt.h"
 #include "io/prompt/prompt.h"
+#include "test_support.h"
 
 namespace qz {
 namespace {
@@ -274,6 +276,40 @@ TEST(Console, APauseWaitsItsTimeAndTheKeysTypedMeanwhileAreThrownAway) {
     console.pause(300);
     console.discardPending();
     EXPECT_EQ(console.wait(), Key::ordinary(c.wanted)) << script;
+  }
+}
+
+// A break at a prompt empties the keyboard of what was typed before the key
+// prompt's pause ends (a second break among it too); the key prompt then takes
+// the next key alone, and what follows it is left for whatever reads next.
+TEST(Console, ABreakDropsTheKeysTypedBeforeTheKeyPromptAndNoMore) {
+  ReadResult brk;
+  brk.interrupted = true;
+  ReadResult brkWithKeys = brk;
+  brkWithKeys.bytes = "more";
+  ReadResult more;
+  more.bytes = "more";
+  const struct {
+    const char* what;
+    std::vector<ReadResult> afterTheBreak;
+  } cases[] = {
+      {"keys after the break", {more}},
+      {"keys in the break's read", {brkWithKeys}},
+      {"a second break in the pause", {more, brk, more}},
+  };
+  for (const auto& c : cases) {
+    FakeTerminal t;
+    t.queueInput("half");
+    t.queue(brk);
+    for (const ReadResult& r : c.afterTheBreak) t.queue(r);
+    t.queueQuiet(1000);
+    t.queueInput("xy");
+    Console console(t, t.setup());
+    console.screen().place(1, 1);
+    EXPECT_THROW(promptedReply(console.screen(), console, "Q: "), BreakRequested) << c.what;
+    EXPECT_EQ(test::rowText(console.screen(), 1), "Q: half*Break*") << c.what;
+    endOfRunKeyPrompt(console.screen(), console);
+    EXPECT_EQ(console.wait(), Key::ordinary('y')) << c.what << ": the key prompt took x alone";
   }
 }
 
