@@ -88,6 +88,32 @@ needs_exec_through_descriptor() {
 can_send_signal() {
   (trap '' "$1" && kill -s "$1" "$BASHPID") 2> /dev/null
 }
+# Whether a process that a fault signal ends by its default action leaves
+# nothing on its standard error. The kernel writes nothing; qemu-user writes a
+# line of its own there ("qemu: uncaught target signal 11 ..."), so a terminal
+# that takes no output holds the dying process in that write for good. Asked
+# the way the program dies of a fault (its handler sets the default back and
+# raises the signal again); a probe that cannot run at all answers yes.
+faults_end_silently() {
+  local status=0
+  timeout 20 python3 -c '
+import os, signal, sys
+r, w = os.pipe()
+pid = os.fork()
+if pid == 0:
+    os.dup2(w, 2)
+    signal.signal(signal.SIGSEGV, signal.SIG_DFL)
+    signal.raise_signal(signal.SIGSEGV)
+    os._exit(0)
+os.close(w)
+said = b""
+while chunk := os.read(r, 4096):
+    said += chunk
+os.waitpid(pid, 0)
+sys.exit(3 if said else 0)' 2> /dev/null || status=$?
+  [ "$status" -ne 3 ]
+}
+FAULTS_WRITE="a process that a fault ends writes on its standard error here (as qemu-user does), so a terminal that takes no output keeps it from ending"
 
 # The programs under test, where any user can run them: a checkout under a
 # directory only its owner may enter (root's home is 0700) holds a build

@@ -93,9 +93,16 @@ job pause-break "${START[@]}" 'type=ab\x03' "wait=to return to system" signal=TS
 # the closing bytes get half a second, and a SIGTERM meanwhile changes
 # nothing: the process ends by the fault. The fault comes from the crash
 # test's library, which a static program never loads (the case is then let off).
+# Where the process that a fault ends writes on its way out (under qemu-user),
+# the frozen terminal holds it in that write: both cases are skipped there.
 SHIM=${QZ_CRASH_SHIM:-}
 [ -n "$SHIM" ] && [ -f "$SHIM" ] || fail "no crash library (QZ_CRASH_SHIM): the fault at a frozen terminal is not tried"
-for n in 63 4; do
+CRASHES=(63 4)
+if ! faults_end_silently; then
+  echo "skipped: crash-63 and crash-4: $FAULTS_WRITE"
+  CRASHES=()
+fi
+for n in ${CRASHES[@]+"${CRASHES[@]}"}; do
   case_dir "crash-$n" config
   OPTS=(--nofile "$n" --env "LD_PRELOAD=$SHIM" --env "QZ_CRASH_MARK=$WORK/crash-$n/reached")
   job "crash-$n" "${START[@]}" type=dir wait=dir freeze 'type=\x1d' sleep=0.2 signal=TERM end=10
@@ -103,7 +110,8 @@ done
 OPTS=()
 wait
 
-for name in crash-63 crash-4; do
+for n in ${CRASHES[@]+"${CRASHES[@]}"}; do
+  name=crash-$n
   if [ ! -e "$WORK/$name/reached" ]; then
     echo "$name: let off, the crash library was not loaded (a static program)"
     continue
