@@ -188,6 +188,21 @@ TEST_F(SetupOnDisk, AConfigurationThatIsNoRegularFileIsRefusedBeforeAnyQuestion)
   }
 }
 
+// A link of the user's own to the directory above is refused as no regular
+// file, naming that directory by its real path, not by the link's "..".
+TEST_F(SetupOnDisk, ALinkToTheDirectoryAboveIsNamedByItsRealPath) {
+  std::filesystem::create_directories(dir_ / "work");
+  std::filesystem::create_symlink("..", dir_ / "work/QUILLZAP.CFG");
+  std::filesystem::current_path(dir_ / "work");
+  answer("a");
+  EXPECT_EQ(run(), 1);
+  std::string real = std::filesystem::canonical(dir_).string();
+  EXPECT_TRUE(screenHas("qzsetup: cannot write QUILLZAP.CFG: " + real + " is not a regular file."))
+      << ::testing::PrintToString(test::screenRows(screen_));
+  EXPECT_FALSE(screenHas("..")) << "the link's own text";
+  EXPECT_EQ(keys_.remaining(), 2u) << "no question was asked";
+}
+
 TEST_F(SetupOnDisk, AnUnwritableDirectoryIsNamedBeforeAnyQuestion) {
   // Root may write anywhere, so the check runs as another user in a child.
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
