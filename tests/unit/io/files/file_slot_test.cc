@@ -338,6 +338,28 @@ TEST_F(FileSlotTest, OnlyARealFileThatWasThereIsCut) {
   }
 }
 
+// Run in the root directory: each spelling of a name there is one file in /,
+// never "//NAME" nor a name left without its directory.
+TEST(FileSlotDisk, AFileInTheRootDirectory) {
+  for (const char* name : {"test.cmd", "TEST.CMD", "/test.cmd", "\\test.cmd", "..\\test.cmd", "C:\\TEST.CMD",
+                           "./test.cmd", "c:test.cmd"}) {
+    MemoryDisk disk("/");
+    FileSlot slot(disk);
+    slot.openForWriting(name);
+    EXPECT_EQ(slot.path(), "/TEST.CMD") << name;
+    slot.writeLine("line");
+    slot.close();
+    EXPECT_EQ(disk.files.size(), 1u) << name;
+    EXPECT_EQ(disk.files["/TEST.CMD"], "line\r\n") << name;
+  }
+  MemoryDisk disk("/");
+  disk.files["/QUILLZAP.CFG"] = "U\r\nP\r\nD\r\nC\r\nR\r\n";
+  FileSlot slot(disk);
+  slot.openForReading("QUILLZAP.CFG");
+  EXPECT_EQ(slot.path(), "/QUILLZAP.CFG");
+  slot.close();
+}
+
 TEST(FileSlotDisk, AWorkingDirectoryWithoutANameIsPathNotFound) {
   // A disk whose working directory was deleted, or lies too deep to be named.
   MemoryDisk disk("");
