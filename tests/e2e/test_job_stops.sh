@@ -79,6 +79,12 @@ job handover-stop "${KEY_PROMPT[@]}" freeze type=k sleep=0.3 signal=TSTP sleep=0
 case_dir handover-term setup
 job handover-term "${KEY_PROMPT[@]}" freeze type=k sleep=0.3 signal=TERM sleep=0.2 thaw end=10
 
+# An Enter typed while stopped (as one typed just after fg, before the modes
+# are raw again) comes through the shell's modes, which turn CR into LF: after
+# the reply that a CR ended, it still ends the downloads, and 5 then finishes.
+case_dir enter-stopped config
+job enter-stopped "${MENU[@]}" type=4 "wait=Enter Filename to Download:" 'type=a.zip\r' signal=TSTP stop 'type=\r' fg=0.3 type=5 end=10
+
 # A stop in the pause before the key is taken, on each road that shows the
 # key prompt: the terminal is given back first; after fg the prompt is drawn
 # again and one key, read raw (no Enter), ends it.
@@ -120,7 +126,7 @@ for n in ${CRASHES[@]+"${CRASHES[@]}"}; do
   expect_eq "$name: the modes back" "$(got "$name" 'r["modes_as_before"]')" "True"
 done
 
-for name in twice closed finish-stop finish-term handover-stop handover-term pause-handover pause-fatal pause-break; do
+for name in twice enter-stopped closed finish-stop finish-term handover-stop handover-term pause-handover pause-fatal pause-break; do
   echo "$name: $(got "$name" '{k: v for k, v in r.items() if k != "shown"} | {"stops": [{k: v for k, v in s.items() if k not in ("bytes", "after_fg")} for s in r["stops"]]}')"
   [ -s "$WORK/$name.err" ] && fail "$name: the shell said: $(cat "$WORK/$name.err")"
 done
@@ -131,6 +137,10 @@ for i in 0 1; do
   expect_eq "twice: the keypad on again after fg $((i + 1))" "$(got twice "'\x1b[?1h' in r['stops'][$i]['after_fg']")" "True"
 done
 expect_end twice "{'exit': 0}"
+
+expect_stops enter-stopped 1
+expect_end enter-stopped "{'exit': 0}"
+expect_eq "enter-stopped: the file asked for once in the command file" "$(grep -c 'DOWNLOAD a.zip' "$WORK/enter-stopped/QZ.XXX")" "1"
 
 expect_stops closed 1
 expect_eq "closed: the end" "$(got closed 'r["end"]')" "{'signal': 'SIGHUP'}"

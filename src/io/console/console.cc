@@ -47,6 +47,7 @@ bool Console::readyKey(Key& key) {
 }
 
 void Console::absorb(const ReadResult& r, int waitedMs) {
+  if (r.resumed) decoder_.terminalRetaken();
   decoder_.feedAll(r.bytes);
   if (r.bytes.empty()) decoder_.elapse(waitedMs);
   if (r.ended) {

@@ -36,6 +36,12 @@ class KeyDecoder {
   /// Input ended: whatever is pending resolves now.
   void flush();
 
+  /// The terminal was given back and taken again (a stop, then a resume). An
+  /// Enter typed meanwhile came through the user's own modes, which turn CR into
+  /// LF: the LF that follows is a key of its own, not the rest of a CR LF that
+  /// ended the last reply.
+  void terminalRetaken() { lastWasCr_ = false; }
+
   /// True while a sequence or character is incomplete.
   bool pending() const { return state_ != State::Idle; }
   /// Milliseconds of the escape delay still to wait before a pending sequence

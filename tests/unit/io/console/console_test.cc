@@ -190,6 +190,53 @@ TEST(Console, ABreakATerminationAndAStopArriveThroughTheTerminal) {
   }
 }
 
+// A stop gives the terminal its own modes back, which turn CR into LF: an
+// Enter typed while stopped, or just after fg before the modes are raw again,
+// arrives as LF. It is an Enter of its own, not the rest of the CR LF that
+// ended the reply before; a CR LF sent by the terminal stays one Enter.
+TEST(Console, AnEnterTypedAcrossAStopIsKept) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;  // "stop" stops and resumes the program
+    int enters;
+  };
+  const std::vector<Case> cases = {
+      {"LF typed while stopped, after a CR", {"a\r", "stop", "\n"}, 2},
+      {"CR and LF typed while stopped", {"a\r", "stop", "\n\n"}, 3},
+      {"CR LF in one read after the stop", {"a\r", "stop", "\r\n"}, 2},
+      {"CR LF split over two reads after a stop", {"a", "stop", "\r", "\n"}, 1},
+      {"CR LF in one read", {"a\r\n"}, 1},
+      {"CR LF split over two reads", {"a\r", "\n"}, 1},
+  };
+  for (const auto& k : cases) {
+    FakeTerminal t;
+    for (const auto& read : k.reads) {
+      if (read != "stop") {
+        t.queueInput(read);
+        continue;
+      }
+      ReadResult stop;
+      stop.stopRequested = true;
+      ReadResult resumed;
+      resumed.resumed = true;
+      t.queue(stop);
+      t.queue(resumed);
+    }
+    Console c(t, t.setup());
+    EXPECT_EQ(c.wait(), Key::ordinary('a')) << k.name;
+    int enters = 0;
+    try {
+      for (;;) {
+        Key key = c.wait();
+        EXPECT_EQ(key, Key::ordinary(kEnter)) << k.name;
+        ++enters;
+      }
+    } catch (const InputEnded&) {
+    }
+    EXPECT_EQ(enters, k.enters) << k.name;
+  }
+}
+
 TEST(Console, PromptThroughTheDecoder) {
   FakeTerminal t(false);
   t.queueInput("ab\x1B[Dc\x7F\r");  // a b Left c Backspace Enter
