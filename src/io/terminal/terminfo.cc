@@ -23,15 +23,6 @@ extern char** environ;  // the descriptions are looked up with the trusted varia
 namespace qz::terminfo {
 namespace {
 
-// Padding ($<5>, $<2/>) is for real serial lines; a terminal emulator shows it as text.
-std::string withoutPadding(std::string s) {
-  for (size_t at; (at = s.find("$<")) != std::string::npos;) {
-    size_t end = s.find('>', at);
-    s.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
-  }
-  return s;
-}
-
 bool flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
 
 Description ofLoaded() {
@@ -95,6 +86,15 @@ std::string_view Description::get(std::string_view name) const {
   if (!isRead(name)) throw std::logic_error("a terminfo string that is never read: " + std::string(name));
   auto it = strings.find(name);
   return it == strings.end() ? std::string_view() : std::string_view(it->second);
+}
+
+// Padding ($<5>, $<2/>) is for real serial lines; a terminal emulator shows it as text.
+std::string withoutPadding(std::string s) {
+  for (size_t at; (at = s.find("$<")) != std::string::npos;) {
+    size_t end = s.find('>', at);
+    s.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+  }
+  return s;
 }
 
 std::string withParameters(std::string_view cap, int p1, int p2) {

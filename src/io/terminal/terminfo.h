@@ -33,6 +33,9 @@ std::optional<Description> describe(const char* term);
 /// fd), read on the first call and kept; nothing when it is not installed.
 const std::optional<Description>& ownDescription(int fd);
 
+/// The string with its padding ($<5>) taken out.
+std::string withoutPadding(std::string s);
+
 /// A parameterised string (cup, Ss) with its parameters put in, padding removed.
 std::string withParameters(std::string_view cap, int p1, int p2 = 0);
 

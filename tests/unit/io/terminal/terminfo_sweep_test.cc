@@ -320,13 +320,7 @@ TEST(TerminfoSweep, ALatin1LocaleShowsItsOwnCharacters) {
 namespace qz {
 namespace {
 
-std::string withoutPadding(std::string s) {
-  for (size_t at; (at = s.find("$<")) != std::string::npos;) {
-    size_t end = s.find('>', at);
-    s.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
-  }
-  return s;
-}
+using terminfo::withoutPadding;
 
 RawDescription readRaw(const std::string& term) {
   RawDescription raw;
