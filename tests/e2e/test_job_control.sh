@@ -22,6 +22,16 @@ wait_state() {  # pid, state (T, or gone), up to 10 s
   done
   return 1
 }
+# Waiting for a key, as it is once it has drawn what it had to draw: the state
+# then (a job that stopped stays T, so it is returned at the deadline, 10 s).
+state_when_idle() {
+  local i
+  for i in $(seq 1 200); do
+    [ "$(state_of "$1")" == S ] && break
+    sleep 0.05
+  done
+  state_of "$1"
+}
 wait_ended() {  # pid: gone, or a zombie its shell has not reaped yet; up to 10 s
   local i
   for i in $(seq 1 200); do
@@ -91,15 +101,39 @@ send "bg" Enter
 sleep 0.5
 send "fg; echo \$? > exit.txt" Enter
 wait_row 1 "Enter Download Directory for this file: ab"
-sleep 0.5
-expect_eq "running after TSTP, bg and fg" "$(state_of "$pid")" "S"
+expect_eq "running after TSTP, bg and fg" "$(state_when_idle "$pid")" "S"
 type_text 'c'
 wait_row 1 "Enter Download Directory for this file: abc"
 send Enter
 wait_for "Enter your choice"
-expect_eq "still running at the menu" "$(state_of "$pid")" "S"
+expect_eq "still running at the menu" "$(state_when_idle "$pid")" "S"
 type_text 5
 expect_eq "status after TSTP, bg and fg" "$(wait_exit)" "0"
+
+# bg and fg at once: the stop that the background raised (the terminal
+# touched from there) comes too late to be taken once the job is in front
+# again, and it runs on there instead of stopping with nobody to continue it.
+# Whether the shell's fg comes before the program acts on that stop is up to
+# the scheduler, so a few rounds.
+for round in 1 2 3; do
+  rm -f "$WORK/exit.txt" "$WORK/stop.txt"
+  shell_session
+  send "$(printf '%q' "$QZ"); echo \$? > stop.txt" Enter
+  wait_for "Enter Download Directory for this file:"
+  pid=$(qz_pid)
+  type_text 'ab'
+  wait_row 1 "Enter Download Directory for this file: ab"
+  kill -TSTP "$pid"
+  wait_state "$pid" T || fail "round $round: SIGTSTP did not stop it"
+  for _ in $(seq 1 100); do [ -s "$WORK/stop.txt" ] && break; sleep 0.05; done
+  send "bg; fg; echo \$? > exit.txt" Enter
+  wait_row 1 "Enter Download Directory for this file: ab"
+  expect_eq "round $round: running after bg and fg at once" "$(state_when_idle "$pid")" "S"
+  send Enter
+  wait_for "Enter your choice"
+  type_text 5
+  expect_eq "round $round: status after bg and fg at once" "$(wait_exit)" "0"
+done
 
 # A process group that no shell controls (its parent gone, so stops are
 # dropped): a refusal on standard error and status 1, within seconds.

@@ -213,6 +213,7 @@ class PosixTerminal final : public Terminal {
     stopSignal_ = 0;
     // Killed meanwhile (SIGTERM, then SIGCONT), the run ends by that instead.
     for (; stop != 0 && signals::termination() == 0; stop = signals::takeStop()) {
+      if (outOfDate(stop)) continue;
       signals::stopBy(stop);
       stopBytesUntil_ = {};
       // From the background the modes could not be given back (SIGTTOU): now they can.
@@ -262,7 +263,7 @@ class PosixTerminal final : public Terminal {
   // The screen was given back before this read: stop, and take the terminal
   // again once continued.
   ReadResult stopAndResume() {
-    signals::stopBy(stopSignal_);
+    if (!outOfDate(stopSignal_)) signals::stopBy(stopSignal_);
     stopSignal_ = 0;
     stopBytesUntil_ = {};
     // Giving the screen back from the background raised SIGTTOU again; that
@@ -273,6 +274,18 @@ class PosixTerminal final : public Terminal {
     ReadResult result;
     result.resumed = true;
     return result;
+  }
+
+  // A stop that a touch of the terminal from the background raised (SIGTTIN,
+  // SIGTTOU) is out of date once the job is in the foreground again: a shell
+  // that continues it (bg) and at once gives it the terminal (fg) can do both
+  // before the program acts on the stop, and stopping then would leave the job
+  // stopped in the foreground, with nobody to continue it.
+  bool outOfDate(int signo) const {
+    if (signo != SIGTTIN && signo != SIGTTOU) return false;
+    int fd = outTty_ ? STDOUT_FILENO : STDIN_FILENO;
+    pid_t foreground = tcgetpgrp(fd);
+    return foreground >= 0 && foreground == getpgrp();
   }
 
   // What is left of the time the terminal is given for the bytes that give it
