@@ -135,34 +135,29 @@ grep -aqF "the current directory $D is one that other users may write, so the se
   fail "the line does not say that the directory is what is wrong: $(cat "$D/out.txt")"
 
 # 7. qzsetup, run by a third user, cannot replace another user's QUILLZAP.CFG
-# in a sticky directory: it says so before the first question.
-fresh 1777
-rm "$D/QUILLZAP.CFG"
-as_other "printf 'a\r\nb\r\nc\r\nd\r\ne\r\n' > '$D/QUILLZAP.CFG'"
-set +e
-(cd "$D" && printf 'u\rp\rd\rc\rr\r' | timeout 10 setpriv --reuid=4242 --regid=4242 --clear-groups "$QZ_SETUP" > out.txt 2>&1)
-status=$?
-set -e
-expect_eq "qzsetup's status" "$status" "1"
-grep -aq "belongs to another user, and th" "$D/out.txt" || fail "qzsetup did not say why it cannot write"
-grep -aq "User ID" "$D/out.txt" && fail "qzsetup asked a question it could not use"
-expect_eq "the other user's file" "$(cat "$D/QUILLZAP.CFG")" $'a\r\nb\r\nc\r\nd\r\ne\r'
-
-# 7b. In a directory anyone may change (no sticky bit), the same file is
-# refused for what is wrong there: the directory, not who owns the file.
-fresh 777
-rm "$D/QUILLZAP.CFG"
-as_other "printf 'a\r\nb\r\nc\r\nd\r\ne\r\n' > '$D/QUILLZAP.CFG'"
-set +e
-(cd "$D" && printf 'u\rp\rd\rc\rr\r' | timeout 10 setpriv --reuid=4242 --regid=4242 --clear-groups "$QZ_SETUP" > out.txt 2>&1)
-status=$?
-set -e
-expect_eq "qzsetup's status in a directory anyone may change" "$status" "1"
-tr '\r\n' '  ' < "$D/out.txt" | tr -s ' ' | grep -aqF "the directory $D can be changed by other users" ||
-  fail "qzsetup did not name the directory as what is wrong: $(head -c 400 "$D/out.txt")"
-grep -aq "sticky" "$D/out.txt" && fail "qzsetup called a directory without the sticky bit sticky"
-grep -aq "User ID" "$D/out.txt" && fail "qzsetup asked a question it could not use (no sticky bit)"
-expect_eq "the other user's file (no sticky bit)" "$(cat "$D/QUILLZAP.CFG")" $'a\r\nb\r\nc\r\nd\r\ne\r'
+# in a sticky directory, nor in one anyone may change (no sticky bit): it says
+# so before the first question, naming what is wrong there (who owns the file;
+# the directory).
+for mode in 1777 777; do
+  fresh $mode
+  rm "$D/QUILLZAP.CFG"
+  as_other "printf 'a\r\nb\r\nc\r\nd\r\ne\r\n' > '$D/QUILLZAP.CFG'"
+  set +e
+  (cd "$D" && printf 'u\rp\rd\rc\rr\r' | timeout 10 setpriv --reuid=4242 --regid=4242 --clear-groups "$QZ_SETUP" > out.txt 2>&1)
+  status=$?
+  set -e
+  expect_eq "qzsetup's status ($mode)" "$status" "1"
+  if [ $mode = 1777 ]; then
+    grep -aq "belongs to another user, and th" "$D/out.txt" || fail "qzsetup did not say why it cannot write"
+  else
+    # The line wraps at 80 columns on the screen.
+    tr '\r\n' '  ' < "$D/out.txt" | tr -s ' ' | grep -aqF "the directory $D can be changed by other users" ||
+      fail "qzsetup did not name the directory as what is wrong: $(head -c 400 "$D/out.txt")"
+    grep -aq "sticky" "$D/out.txt" && fail "qzsetup called a directory without the sticky bit sticky"
+  fi
+  grep -aq "User ID" "$D/out.txt" && fail "qzsetup asked a question it could not use ($mode)"
+  expect_eq "the other user's file ($mode)" "$(cat "$D/QUILLZAP.CFG")" $'a\r\nb\r\nc\r\nd\r\ne\r'
+done
 
 # 8. A terminal description planted in $HOME/.terminfo: its strings never reach
 # the terminal (here an OSC title in smkx), and the setup program still gets
