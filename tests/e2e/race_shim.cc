@@ -36,13 +36,13 @@ bool parsed = false;
 void parse() {
   if (parsed) return;
   parsed = true;
-  const char* spec = getenv("QZ_RACE");
-  if (spec == nullptr) return;
-  if (std::sscanf(spec, "exclusive %255s %ld", name, &number) == 2) {
+  const char* setting = getenv("QZ_RACE");
+  if (setting == nullptr) return;
+  if (std::sscanf(setting, "exclusive %255s %ld", name, &number) == 2) {
     std::strcpy(mode, "exclusive");
-  } else if (std::sscanf(spec, "signal %ld %255s", &number, name) == 2) {
+  } else if (std::sscanf(setting, "signal %ld %255s", &number, name) == 2) {
     std::strcpy(mode, "signal");
-  } else if (std::strcmp(spec, "steal") == 0) {
+  } else if (std::strcmp(setting, "steal") == 0) {
     std::strcpy(mode, "steal");
   }
 }

@@ -86,17 +86,24 @@ wait_for "Enter your choice"
 type_text 5
 expect_eq "status after bg ten times and fg" "$(wait_exit)" "0"
 
+# A new shell session running the program, 'ab' typed at its first prompt,
+# then stopped by SIGTSTP with the shell back at its prompt; pid is the
+# program's. $1 says which case, for the failure.
+stopped_at_first_prompt() {
+  rm -f "$WORK/exit.txt" "$WORK/stop.txt"
+  shell_session
+  send "$(printf '%q' "$QZ"); echo \$? > stop.txt" Enter
+  wait_for "Enter Download Directory for this file:"
+  pid=$(qz_pid)
+  type_text 'ab'
+  wait_row 1 "Enter Download Directory for this file: ab"
+  kill -TSTP "$pid"
+  wait_state "$pid" T || fail "$1: SIGTSTP did not stop it"
+  for _ in $(seq 1 100); do [ -s "$WORK/stop.txt" ] && break; sleep 0.05; done
+}
+
 # Stopped at the menu (kill -TSTP), then bg, then fg: it runs on and stays running.
-rm -f "$WORK/exit.txt"
-shell_session
-send "$(printf '%q' "$QZ"); echo \$? > stop.txt" Enter
-wait_for "Enter Download Directory for this file:"
-pid=$(qz_pid)
-type_text 'ab'
-wait_row 1 "Enter Download Directory for this file: ab"
-kill -TSTP "$pid"
-wait_state "$pid" T || fail "SIGTSTP did not stop it"
-for _ in $(seq 1 100); do [ -s "$WORK/stop.txt" ] && break; sleep 0.05; done
+stopped_at_first_prompt "TSTP, bg and fg"
 send "bg" Enter
 sleep 0.5
 send "fg; echo \$? > exit.txt" Enter
@@ -116,16 +123,7 @@ expect_eq "status after TSTP, bg and fg" "$(wait_exit)" "0"
 # Whether the shell's fg comes before the program acts on that stop is up to
 # the scheduler, so a few rounds.
 for round in 1 2 3; do
-  rm -f "$WORK/exit.txt" "$WORK/stop.txt"
-  shell_session
-  send "$(printf '%q' "$QZ"); echo \$? > stop.txt" Enter
-  wait_for "Enter Download Directory for this file:"
-  pid=$(qz_pid)
-  type_text 'ab'
-  wait_row 1 "Enter Download Directory for this file: ab"
-  kill -TSTP "$pid"
-  wait_state "$pid" T || fail "round $round: SIGTSTP did not stop it"
-  for _ in $(seq 1 100); do [ -s "$WORK/stop.txt" ] && break; sleep 0.05; done
+  stopped_at_first_prompt "round $round"
   send "bg; fg; echo \$? > exit.txt" Enter
   wait_row 1 "Enter Download Directory for this file: ab"
   expect_eq "round $round: running after bg and fg at once" "$(state_when_idle "$pid")" "S"

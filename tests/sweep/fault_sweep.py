@@ -122,12 +122,12 @@ def run_interactive(qz, inject=None, stop_at=None, trace_file="/dev/null"):
         shutil.rmtree(d, ignore_errors=True)
 
 
-def one_interactive(d, qz, spec):
+def one_interactive(d, qz, trial):
     sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
     import job_shell
     job_shell.detach()
-    spec = json.loads(spec)
-    argv = ([] if spec["inject"] is None and spec["trace"] == "/dev/null" else strace_argv(spec["inject"], spec["trace"]))
+    trial = json.loads(trial)
+    argv = ([] if trial["inject"] is None and trial["trace"] == "/dev/null" else strace_argv(trial["inject"], trial["trace"]))
     js = job_shell.JobShell(argv + [qz], cwd=d, env={"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
     try:
         # The screen is drawn by its changes, so a prompt seen once is not seen
@@ -136,8 +136,8 @@ def one_interactive(d, qz, spec):
         for i, keys in enumerate(KEYS):
             if js.end is not None:
                 break
-            if spec["stop_at"] is not None and spec["stop_at"][0] == i:
-                js.signal(getattr(signal, "SIG" + spec["stop_at"][1]))
+            if trial["stop_at"] is not None and trial["stop_at"][0] == i:
+                js.signal(getattr(signal, "SIG" + trial["stop_at"][1]))
                 js.wait_stop(5)
                 js.fg(0.1)
             js.type(keys.encode())
