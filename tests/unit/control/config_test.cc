@@ -75,6 +75,29 @@ TEST(ConfigWriter, BareWhenThatReadsBackQuotedOtherwise) {
   EXPECT_NE(encodeItem("a,\"b").refusal.find("double quote"), std::string::npos);
 }
 
+// The reason shown when a value cannot be stored, byte for byte.
+TEST(ConfigWriter, EachRefusalNamesWhatTheValueHolds) {
+  struct Case {
+    std::string value;
+    const char* refusal;
+  } cases[] = {
+      {std::string("a\0b", 3), "a NUL byte (0x00)"},
+      {"a\x1A" "b", "Ctrl-Z (0x1A), which ends the file"},
+      {"\"start", "a double quote (\") at the start"},
+      {"a,\"b", "a double quote (\") together with a comma (,)"},
+      {"a\"\r\nb", "a double quote (\") together with a line break"},
+      {"a\"\nb", "a double quote (\") together with a line break"},
+      {" a\"b", "a double quote (\") together with a blank at the start"},
+      {"\ta\"b", "a double quote (\") together with a tab at the start"},
+      {"a\"b ", "a double quote (\") together with a blank at the end"},
+  };
+  for (const auto& c : cases) {
+    EncodedItem e = encodeItem(c.value);
+    EXPECT_EQ(e.line, std::nullopt) << c.refusal;
+    EXPECT_EQ(e.refusal, c.refusal);
+  }
+}
+
 using ConfigFile = test::ScratchDir;
 
 TEST_F(ConfigFile, WrittenWholeForTheOwnerOnly) {

@@ -24,6 +24,25 @@ TEST(Cp437, GlyphsOnTheScreen) {
   for (const auto& c : cases) EXPECT_EQ(cp437::glyphUtf8(c.byte), c.utf8) << int(c.byte);
 }
 
+// Each length of the encoding at both of its ends.
+TEST(Cp437, CodePointsEncodeAsUtf8) {
+  struct Case {
+    char32_t code;
+    const char* utf8;
+  } cases[] = {
+      {0x41, "A"},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x1F600, "\xF0\x9F\x98\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cp437::utf8(c.code), c.utf8) << std::hex << static_cast<unsigned>(c.code);
+}
+
 TEST(Cp437, EveryByteButTheBlanksRoundTripsThroughItsCodePoint) {
   for (int b = 1; b < 0xFF; ++b) {
     auto back = cp437::fromUnicode(cp437::toUnicode(static_cast<std::uint8_t>(b)));

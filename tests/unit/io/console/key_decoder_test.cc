@@ -340,7 +340,9 @@ TEST(KeyDecoder, MalformedUtf8AndNulAreRefusedNeverControlKeys) {
 TEST(KeyDecoder, ACharacterOutsideTheCodePageIsOneRefusal) {
   // DF and C2 are the highest and lowest lead bytes of two-byte characters.
   for (const char* bytes : {"\xE0\xA4\x80", "\xE1\x80\x80", "\xE2\x82\xAC", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80",
-                            "\xD0\x96", "\xDF\x80", "\xDF\xBF", "\xC2\x80"}) {
+                            "\xD0\x96", "\xDF\x80", "\xDF\xBF", "\xC2\x80",
+                            // Past the first planes: the low bits alone would spell U+00C7, the code page's 0x80.
+                            "\xF1\x80\x83\x87", "\xF3\xB0\x83\x87", "\xF4\x80\x83\x87"}) {
     EXPECT_EQ(decode(bytes), std::vector<Key>{Key::refused()}) << bytes;
   }
 }
