@@ -255,6 +255,25 @@ TEST(RendererEdits, EachEditingKeyCostsItsFewBytes) {
   }
 }
 
+// Del in the middle of a reply deletes one cell wherever the row's text ends:
+// its last cell in each column of an eight-cell group, the first included.
+TEST(RendererEdits, DelInTheMiddleCostsOneDeleteWhereverTheReplyEnds) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  for (size_t length = 10; length <= 18; ++length) {
+    Screen screen;
+    LineEditor editor(screen);
+    Renderer renderer(xtermCaps());
+    screen.place(22, 5);
+    screen.writeText("Name: ");  // the reply starts in column 11
+    editor.start();
+    for (char ch : letters.substr(0, length)) editor.feed(Key::ordinary(static_cast<std::uint8_t>(ch)));
+    for (int i = 0; i < 6; ++i) editor.feed(ext(kLeft));
+    renderer.frame(screen, 25, 80);
+    editor.feed(ext(kDel));
+    EXPECT_EQ(renderer.frame(screen, 25, 80), "\x1B[P") << "reply ends in column " << 10 + length;
+  }
+}
+
 // A change whose only non-blank cell is its first (a letter typed over one of
 // the reply, the rest of the reply erased, nothing after it on the row, in one
 // frame): that cell is drawn, the rest erased, and the terminal shows the model.
