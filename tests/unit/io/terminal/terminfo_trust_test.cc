@@ -19,10 +19,13 @@ namespace fs = std::filesystem;
 
 class DescriptionDirectory : public test::ScratchDir {
  protected:
-  // A description directory holding an entry for "qzterm", the way tic lays it out.
+  // A description directory holding an entry for "qzterm" both ways tic lays it
+  // out: under its first letter, and under that letter in hex ("71").
   std::string made(const std::string& name) {
     fs::create_directories(dir_ / name / "q");
     writeFile(name + "/q/qzterm", "compiled");
+    fs::create_directories(dir_ / name / "71");
+    writeFile(name + "/71/qzterm", "compiled");
     return (dir_ / name).string();
   }
   std::vector<std::string> kept(std::vector<std::string> env) {
@@ -51,6 +54,8 @@ TEST_F(DescriptionDirectory, OnlyOneNobodyElseCanWriteIsTrusted) {
       {"the directory sticky but open to others", "", 01777, false, false},
       {"the entry's directory open to others", "/q", 0777, false, false},
       {"the entry open to others", "/q/qzterm", 0666, false, false},
+      {"the hex entry's directory open to others", "/71", 0777, false, false},
+      {"the hex entry open to others", "/71/qzterm", 0666, false, false},
       {"the directory another user's", "", 0755, true, false},
       {"the entry another user's", "/q/qzterm", 0644, true, false},
   };
