@@ -1,6 +1,9 @@
 // Names at the edges of the rules: what only looks like a drive, the last byte
-// of an existing name, and the longest chain of links that is still followed.
+// of an existing name, the longest chain of links that is still followed, and
+// the longest target a link can hold.
 #include <gtest/gtest.h>
+
+#include <limits.h>
 
 #include <clocale>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include "io/failure.h"
 #include "io/files/dos_name.h"
 #include "io/files/file_slot.h"
+#include "io/files/path_walk.h"
 #include "memory_disk.h"
 #include "test_support.h"
 
@@ -104,6 +108,19 @@ TEST_F(LinkChain, EightLinksAreFollowedANinthIsRefused) {
       EXPECT_EQ(reading, kPathFileAccessError);
     }
   }
+}
+
+// A link may hold a target one byte short of PATH_MAX; the walk goes where all
+// of it leads, its last byte too.
+TEST_F(LinkChain, TheLongestTargetALinkHoldsIsReadWhole) {
+  std::string target;
+  while (target.size() + 2 + 5 <= PATH_MAX - 1) target += "./";
+  target += "ab.cm";
+  ASSERT_EQ(target.size(), static_cast<size_t>(PATH_MAX - 1));
+  std::filesystem::create_symlink(target, dir_ / "LONG");
+  Leaf leaf;
+  ASSERT_EQ(walkToLeaf((dir_ / "LONG").string(), WalkRules{}, leaf), 0);
+  EXPECT_EQ(leaf.name, target.substr(target.rfind('/') + 1));
 }
 
 }  // namespace
