@@ -2,7 +2,6 @@
 // of an existing name, the longest chain of links that is still followed, and
 // the longest target a link can hold.
 #include <gtest/gtest.h>
-
 #include <limits.h>
 
 #include <clocale>

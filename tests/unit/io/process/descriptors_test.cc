@@ -32,7 +32,8 @@ TEST(NonBlockingTwin, ATerminalIsOpenedAgainNonBlockingWithItsOwnFlags) {
   Closing twin{nonBlockingTwin(side.fd)};
   ASSERT_GE(twin.fd, 0);
   EXPECT_NE(twin.fd, side.fd);
-  struct stat a {}, b{};
+  struct stat a {
+  }, b{};
   ASSERT_EQ(fstat(side.fd, &a), 0);
   ASSERT_EQ(fstat(twin.fd, &b), 0);
   EXPECT_EQ(a.st_rdev, b.st_rdev);
