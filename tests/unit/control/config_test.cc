@@ -82,7 +82,9 @@ TEST(ConfigWriter, EachRefusalNamesWhatTheValueHolds) {
     const char* refusal;
   } cases[] = {
       {std::string("a\0b", 3), "a NUL byte (0x00)"},
-      {"a\x1A" "b", "Ctrl-Z (0x1A), which ends the file"},
+      {"a\x1A"
+       "b",
+       "Ctrl-Z (0x1A), which ends the file"},
       {"\"start", "a double quote (\") at the start"},
       {"a,\"b", "a double quote (\") together with a comma (,)"},
       {"a\"\r\nb", "a double quote (\") together with a line break"},
